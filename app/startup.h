@@ -5,7 +5,7 @@
 
 #include "app/skin.h"
 #include "common/control_surface.h"
-#include "regions/region_catalogue.h"
+#include "regions/catalogue/region_catalogue.h"
 #include "search/regex_holder.h"
 
 namespace miyoutong {

@@ -8,9 +8,9 @@
 
 #include "common/memory_control_surface.h"
 #include "common/program_directory.h"
-#include "regions/isolated_jet_read.h"
-#include "regions/jet_reader.h"
-#include "regions/region_catalogue.h"
+#include "regions/catalogue/isolated_jet_read.h"
+#include "regions/catalogue/region_catalogue.h"
+#include "regions/jet/jet_reader.h"
 
 namespace miyoutong {
 namespace {

@@ -6,7 +6,7 @@
 #include "common/gbk.h"
 #include "common/memory_control_surface.h"
 #include "common/program_directory.h"
-#include "regions/region_catalogue.h"
+#include "regions/catalogue/region_catalogue.h"
 
 namespace miyoutong::cli {
 

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "common/gbk.h"
-#include "regions/isolated_jet_read.h"
-#include "regions/record_set.h"
-#include "regions/region_catalogue.h"
-#include "regions/region_database.h"
+#include "regions/catalogue/isolated_jet_read.h"
+#include "regions/catalogue/record_set.h"
+#include "regions/catalogue/region_catalogue.h"
+#include "regions/catalogue/region_database.h"
 
 namespace miyoutong {
 namespace {
@@ -405,7 +405,7 @@ TEST(RegionDatabase, RandomDamageNeverCrashesOrHangs) {
 
 // Files found by fuzzing on which libmdb itself allocates without end, never finishes, or reads
 // far past a buffer (a property block whose lengths it takes from the file unchecked). The
-// reading child is stopped by its memory limit or its deadline, or dies, and the open fails.
+// reading helper is stopped by its memory limit or its deadline, or dies, and the open fails.
 TEST(RegionDatabase, FilesThatBreakLibmdbFailInBoundedTime) {
     for (const char* name : {"hostile-memory.db", "hostile-endless.db", "hostile-overread.db"}) {
         const auto started = std::chrono::steady_clock::now();
@@ -436,22 +436,10 @@ TEST(RegionDatabase, RefusesAFileLargerThanAnyRegionDatabase) {
     EXPECT_FALSE(db.Open(dir.Path("huge.db").string(), kPassword));
 }
 
-// GCC's AddressSanitizer runtime, unlike glibc's malloc, does not hold its allocator's locks
-// across fork(): a child forked while another thread allocates can wait forever for a lock that
-// nobody in it will release. Under that runtime the next test would show the runtime's fault.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAllocatorSurvivesFork = false;
-#else
-constexpr bool kAllocatorSurvivesFork = true;
-#endif
-
-// The read runs in a forked child. Other threads of the program may hold libc's locks (malloc,
-// character conversion) at the moment of the fork; the child must neither hang nor fail on them.
+// The read starts a helper process while other threads of the program may hold libc's locks
+// (malloc, character conversion); the start must neither hang nor fail on them. posix_spawn only
+// execs in the new process, so no build (AddressSanitizer's allocator included) has to skip this.
 TEST(RegionDatabase, OpensWhileOtherThreadsAllocateAndConvert) {
-    if (!kAllocatorSurvivesFork) {
-        GTEST_SKIP()
-            << "the AddressSanitizer allocator is not fork-safe; the plain build checks this";
-    }
     std::atomic<bool> stop{false};
     std::vector<std::thread> busy;
     for (int i = 0; i < 3; ++i) {

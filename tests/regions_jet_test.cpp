@@ -1,20 +1,26 @@
 // The pieces under the region database: the Jet 4 header, Jet text, the table stream between the
-// reading process and the program, and the child process that reads.
+// reading process and the program, and the helper executable that reads.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "common/gbk.h"
-#include "regions/isolated_jet_read.h"
-#include "regions/jet_header.h"
-#include "regions/jet_reader.h"
-#include "regions/jet_table_stream.h"
-#include "regions/jet_text.h"
+#include "common/program_directory.h"
+#include "regions/catalogue/isolated_jet_read.h"
+#include "regions/jet/jet_header.h"
+#include "regions/jet/jet_reader.h"
+#include "regions/jet/jet_table_stream.h"
+#include "regions/jet/jet_text.h"
+#include "support/run_program.h"
+#include "support/temp_directory.h"
 
 namespace miyoutong {
 namespace {
@@ -191,6 +197,132 @@ TEST(JetReader, ChildFailureIsAFailedRead) {
     std::vector<unsigned char> file = Fixture("edge-ids.db");
     file[2 * kJetPageSize + 55] = 0xFE;
     EXPECT_FALSE(ReadJetTablesIsolated(file));
+}
+
+using testing_support::ProgramResult;
+using testing_support::RunProgram;
+using testing_support::TempDirectory;
+using testing_support::WriteWholeFile;
+
+std::string AsText(const std::vector<unsigned char>& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
+// The helper run by hand: the file on standard input, the stream on standard output.
+TEST(JetReaderHelper, WritesTheTablesOfItsInputAsAStream) {
+    const std::vector<unsigned char> file = Fixture("edge-ids.db");
+    JetReader reader;
+    ASSERT_TRUE(reader.Open(file));
+    const std::optional<std::vector<JetTable>> tables = reader.ReadTables();
+    ASSERT_TRUE(tables);
+    const std::string stream = EncodeJetTables(*tables);
+
+    std::vector<unsigned char> damaged = file;
+    damaged[2 * kJetPageSize + 55] = 0xFE;
+    std::vector<unsigned char> tooLong = file;
+    tooLong.resize(kJetMaximumFileBytes + 1);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+        int exitCode;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"a sound file", {}, AsText(file), 0, stream},
+        {"an argument", {"file.db"}, AsText(file), 2, ""},
+        {"not a database", {}, AsText(Fixture("not-a-database.db")), 1, ""},
+        {"damaged catalogue", {}, AsText(damaged), 1, ""},
+        {"longer than any region database", {}, AsText(tooLong), 1, ""},
+        {"nothing", {}, "", 1, ""},
+    };
+    for (const Case& c : cases) {
+        const ProgramResult run = RunProgram(MIYOUTONG_JET_READER, c.args, c.input);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
+        EXPECT_TRUE(run.out == c.out) << c.what << ": " << run.out.size() << " bytes out";
+    }
+}
+
+TEST(JetReaderHelper, IsLookedForBesideTheProgramThenAtItsBuildPath) {
+    TempDirectory dir;
+    EXPECT_EQ(JetReaderCandidates(dir.str()),
+              (std::vector<std::string>{dir.str() + "/miyoutong-jet-reader", MIYOUTONG_JET_READER}));
+
+    const std::string missing = (dir.path() / "missing").string();
+    const std::string folder = (dir.path() / "folder").string();
+    const std::string plain = (dir.path() / "plain").string();
+    const std::string first = (dir.path() / "first").string();
+    const std::string second = (dir.path() / "second").string();
+    std::filesystem::create_directory(folder);
+    for (const std::string& path : {plain, first, second}) {
+        WriteWholeFile(path, "#!/bin/sh\n");
+        chmod(path.c_str(), path == plain ? 0644 : 0755);
+    }
+    using Found = std::optional<std::string>;
+    EXPECT_EQ(FindJetReader({missing, folder, plain, first, second}), Found(first));
+    EXPECT_EQ(FindJetReader({second, first}), Found(second));
+    EXPECT_EQ(FindJetReader({missing, folder, plain}), std::nullopt);
+    EXPECT_EQ(FindJetReader({}), std::nullopt);
+    // Where tests run, the build put it beside them.
+    EXPECT_EQ(FindJetReader(JetReaderCandidates(ExecutableDirectory())),
+              Found(ExecutableDirectory() + "/miyoutong-jet-reader"));
+}
+
+// Helpers that fail in every way a process can, made of shell scripts (the real helper cannot be
+// made to do most of these on purpose). Each is a failed read, and only a stalling helper costs
+// the deadline.
+TEST(JetReaderHelper, EveryWayItFailsIsAFailedRead) {
+    TempDirectory dir;
+    const std::vector<unsigned char> file = Fixture("edge-ids.db");
+    JetReader reader;
+    ASSERT_TRUE(reader.Open(file));
+    const std::string streamFile = (dir.path() / "stream").string();
+    WriteWholeFile(streamFile, EncodeJetTables(*reader.ReadTables()));
+
+    struct Case {
+        const char* what;
+        std::string script;  // empty: no file at all
+        bool reads;
+        bool stalls;
+        mode_t mode = 0755;
+    };
+    const Case cases[] = {
+        {"writes a whole stream", "cat '" + streamFile + "'", true, false},
+        {"missing", "", false, false},
+        {"not executable", "cat '" + streamFile + "'", false, false, 0644},
+        {"writes a whole stream, then fails", "cat '" + streamFile + "'; exit 1", false, false},
+        {"killed by a signal", "cat '" + streamFile + "'; kill -SEGV $$", false, false},
+        {"writes half a stream", "head -c 100 '" + streamFile + "'", false, false},
+        {"writes nothing", "exit 0", false, false},
+        {"writes without end", "exec cat /dev/zero", false, false},
+        {"stalls", "exec sleep 30", false, true},
+        {"closes its output, then stalls", "exec >&-; exec sleep 30", false, true},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        const std::string helper = (dir.path() / ("helper-" + std::to_string(index++))).string();
+        if (!c.script.empty()) {
+            WriteWholeFile(helper, "#!/bin/sh\n" + c.script + "\n");
+            chmod(helper.c_str(), c.mode);
+        }
+        const auto started = std::chrono::steady_clock::now();
+        const std::optional<std::vector<JetTable>> tables = ReadJetTablesWith(helper, file);
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_EQ(tables.has_value(), c.reads) << c.what;
+        if (c.reads) {
+            EXPECT_EQ(tables->size(), 2u);
+        }
+        EXPECT_LT(took, c.stalls ? kJetReadDeadline + std::chrono::seconds(2) : kJetReadDeadline / 2)
+            << c.what;
+    }
+}
+
+// libmdb allocates without end on this file; the helper's memory allowance ends it long before
+// the deadline would.
+TEST(JetReaderHelper, MemoryAllowanceEndsARunawayRead) {
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ReadJetTablesIsolated(Fixture("hostile-memory.db")));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kJetReadDeadline / 2);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include "common/gbk.h"
 #include "common/text.h"
-#include "regions/record_set.h"
-#include "regions/region_database.h"
+#include "regions/catalogue/record_set.h"
+#include "regions/catalogue/region_database.h"
 
 namespace miyoutong::demo {
 

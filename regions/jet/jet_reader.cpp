@@ -1,13 +1,13 @@
-#include "regions/jet_reader.h"
+#include "regions/jet/jet_reader.h"
 
 #include <mdbtools.h>
 
 #include <cstring>
 #include <memory>
 
-#include "regions/jet_header.h"
-#include "regions/jet_pages.h"
-#include "regions/jet_text.h"
+#include "regions/jet/jet_header.h"
+#include "regions/jet/jet_pages.h"
+#include "regions/jet/jet_text.h"
 
 namespace miyoutong {
 

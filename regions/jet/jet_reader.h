@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "regions/jet_table.h"
+#include "regions/jet/jet_table.h"
 
 namespace miyoutong {
 
@@ -23,8 +23,8 @@ public:
 
     // Checks the pages that libmdb is about to follow, then reads the user tables with all their
     // columns and rows. Nothing when the file's structure is damaged. libmdb may still crash or
-    // loop on a hostile file that passes the checks, so this runs in a child process in the
-    // program (ReadJetTablesIsolated).
+    // loop on a hostile file that passes the checks, so the program runs this in the helper
+    // executable miyoutong-jet-reader (ReadJetTablesIsolated).
     std::optional<std::vector<JetTable>> ReadTables();
 
 private:

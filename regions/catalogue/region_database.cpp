@@ -1,4 +1,4 @@
-#include "regions/region_database.h"
+#include "regions/catalogue/region_database.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "common/gbk.h"
-#include "regions/isolated_jet_read.h"
-#include "regions/jet_header.h"
+#include "regions/catalogue/isolated_jet_read.h"
+#include "regions/jet/jet_header.h"
 
 namespace miyoutong {
 

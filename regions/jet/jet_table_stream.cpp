@@ -1,4 +1,4 @@
-#include "regions/jet_table_stream.h"
+#include "regions/jet/jet_table_stream.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "regions/jet_text.h"
+#include "regions/jet/jet_text.h"
 
 #include <cstddef>
 

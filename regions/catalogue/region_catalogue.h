@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "common/control_surface.h"
-#include "regions/record_set.h"
-#include "regions/region_database.h"
+#include "regions/catalogue/record_set.h"
+#include "regions/catalogue/region_database.h"
 
 namespace miyoutong {
 

@@ -1,7 +1,7 @@
-#include "regions/jet_pages.h"
+#include "regions/jet/jet_pages.h"
 
-#include "regions/jet_header.h"
-#include "regions/jet_table.h"
+#include "regions/jet/jet_header.h"
+#include "regions/jet/jet_table.h"
 
 namespace miyoutong {
 

@@ -1,4 +1,4 @@
-#include "regions/region_catalogue.h"
+#include "regions/catalogue/region_catalogue.h"
 
 #include "common/gbk.h"
 #include "common/program_directory.h"

@@ -1,4 +1,4 @@
-#include "regions/record_set.h"
+#include "regions/catalogue/record_set.h"
 
 #include <sqlite3.h>
 
@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "common/text.h"
-#include "regions/region_database.h"
+#include "regions/catalogue/region_database.h"
 
 namespace miyoutong {
 
