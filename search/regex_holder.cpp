@@ -3,7 +3,6 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
-#include <atomic>
 #include <vector>
 
 #include "search/member_entry_pattern.h"
@@ -11,8 +10,6 @@
 namespace miyoutong {
 
 namespace {
-
-std::atomic<bool> g_simulateCreateFailure{false};
 
 template <typename T, void (*Free)(T*)>
 struct PcreDeleter {
@@ -131,10 +128,7 @@ bool RegexHolder::Create() {
 }
 
 bool RegexHolder::Create(std::string_view utf8Pattern) {
-    std::shared_ptr<const Compiled> compiled;
-    if (!g_simulateCreateFailure.load()) {
-        compiled = Compiled::Make(utf8Pattern);
-    }
+    std::shared_ptr<const Compiled> compiled = Compiled::Make(utf8Pattern);
     std::lock_guard lock(mutex_);
     compiled_ = std::move(compiled);
     return compiled_ != nullptr;
@@ -159,10 +153,6 @@ RegexHolder::MatchEnd RegexHolder::ForEachMatch(std::string_view utf8Subject,
         return MatchEnd::Complete;
     }
     return compiled->ForEachMatch(utf8Subject, visit, subject == Subject::ValidUtf8);
-}
-
-void RegexHolder::SimulateCreateFailure(bool fail) {
-    g_simulateCreateFailure.store(fail);
 }
 
 std::shared_ptr<const RegexHolder::Compiled> RegexHolder::Current() const {

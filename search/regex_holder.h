@@ -64,10 +64,6 @@ public:
     MatchEnd ForEachMatch(std::string_view utf8Subject, const MatchVisitor& visit,
                           Subject subject = Subject::Unchecked) const;
 
-    // Makes every later Create fail until called with false: lets tests of the start-up path see
-    // a regex object that cannot be created.
-    static void SimulateCreateFailure(bool fail);
-
 private:
     class Compiled;
 

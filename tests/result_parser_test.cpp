@@ -387,15 +387,12 @@ TEST(RegexHolder, CreateAndRelease) {
     regex.Release();
     EXPECT_TRUE(regex.Empty());
 
+    // A failed creation leaves the holder empty; a later one fills it again.
     EXPECT_TRUE(regex.Create());
     EXPECT_FALSE(regex.Create("(unclosed"));
     EXPECT_TRUE(regex.Empty());
-
-    RegexHolder::SimulateCreateFailure(true);
-    EXPECT_FALSE(regex.Create());
-    EXPECT_TRUE(regex.Empty());
-    RegexHolder::SimulateCreateFailure(false);
     EXPECT_TRUE(regex.Create());
+    EXPECT_FALSE(regex.Empty());
 }
 
 TEST(RegexHolder, InvalidUtf8SubjectFindsNothing) {

@@ -114,8 +114,10 @@ TEST_F(StartupTest, UnusableDatabaseOffersTheDownloadPageAndEnds) {
 
 TEST_F(StartupTest, RegexFailureLeavesTheFilledListsEmpty) {
     ShipDatabase(MIYOUTONG_REGION_DATABASE);
-    steps_.createRegex = [](RegexHolder&) { return false; };
+    // The seam makes the holder's own creation fail.
+    steps_.createRegex = [](RegexHolder& regex) { return regex.Create("(unclosed"); };
     EXPECT_EQ(Start(), StartupOutcome::ShowWindow);
+    EXPECT_TRUE(regex_.Empty());
     const auto messages = controls_.Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, Gbk("正则表达式创建失败！"));
