@@ -1,6 +1,6 @@
 // libFuzzer target: a region database file as the program opens it (header check, libmdb in the
-// helper process miyoutong-jet-reader, SQLite) and the region lists filled from it. Any crash, hang or leak here is a
-// fault of the program, whatever the file holds.
+// helper process miyoutong-jet-reader, SQLite) and the region lists filled from it. Any crash,
+// hang or leak here is a fault of the program, whatever the file holds.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -30,8 +30,9 @@ std::string WriteToMemoryFile(const std::uint8_t* data, std::size_t size, int& f
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
-// libmdb runs in the helper, whose coverage libFuzzer does not see, so a mutation that changes what the file
-// yields shows no new coverage here. These counters tell libFuzzer what came out instead.
+// libmdb runs in the helper, whose coverage libFuzzer does not see, so a mutation that changes
+// what the file yields shows no new coverage here. These counters tell libFuzzer what came out
+// instead.
 constexpr std::size_t kOutcomeCounters = 2048;
 __attribute__((section("__libfuzzer_extra_counters"), used))
 std::uint8_t g_outcomes[kOutcomeCounters];

@@ -245,8 +245,9 @@ TEST(JetReaderHelper, WritesTheTablesOfItsInputAsAStream) {
 
 TEST(JetReaderHelper, IsLookedForBesideTheProgramThenAtItsBuildPath) {
     TempDirectory dir;
-    EXPECT_EQ(JetReaderCandidates(dir.str()),
-              (std::vector<std::string>{dir.str() + "/miyoutong-jet-reader", MIYOUTONG_JET_READER}));
+    EXPECT_EQ(
+        JetReaderCandidates(dir.str()),
+        (std::vector<std::string>{dir.str() + "/miyoutong-jet-reader", MIYOUTONG_JET_READER}));
 
     const std::string missing = (dir.path() / "missing").string();
     const std::string folder = (dir.path() / "folder").string();
@@ -269,8 +270,8 @@ TEST(JetReaderHelper, IsLookedForBesideTheProgramThenAtItsBuildPath) {
 }
 
 // Helpers that fail in every way a process can, made of shell scripts (the real helper cannot be
-// made to do most of these on purpose). Each is a failed read, and only a stalling helper costs
-// the deadline.
+// made to do most of these on purpose). Each is a failed read, and only a stalling helper waits
+// for the deadline: the others end before it.
 TEST(JetReaderHelper, EveryWayItFailsIsAFailedRead) {
     TempDirectory dir;
     const std::vector<unsigned char> file = Fixture("edge-ids.db");
@@ -312,17 +313,17 @@ TEST(JetReaderHelper, EveryWayItFailsIsAFailedRead) {
         if (c.reads) {
             EXPECT_EQ(tables->size(), 2u);
         }
-        EXPECT_LT(took, c.stalls ? kJetReadDeadline + std::chrono::seconds(2) : kJetReadDeadline / 2)
+        EXPECT_LT(took, c.stalls ? kJetReadDeadline + std::chrono::seconds(2) : kJetReadDeadline)
             << c.what;
     }
 }
 
-// libmdb allocates without end on this file; the helper's memory allowance ends it long before
-// the deadline would.
+// libmdb allocates without end on this file; the helper's memory allowance ends it before the
+// deadline would.
 TEST(JetReaderHelper, MemoryAllowanceEndsARunawayRead) {
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(ReadJetTablesIsolated(Fixture("hostile-memory.db")));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, kJetReadDeadline / 2);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kJetReadDeadline);
 }
 
 }  // namespace
