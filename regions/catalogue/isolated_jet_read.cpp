@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "common/program_directory.h"
+#include "common/write_all.h"
 #include "regions/jet/jet_table_stream.h"
 
 extern char** environ;
@@ -57,18 +58,7 @@ int AboveStandardDescriptors(int fd) {
 // bytes whose header was checked here, whatever happens to the file on disk meanwhile.
 int FileInMemory(std::span<const unsigned char> file) {
     const int fd = AboveStandardDescriptors(memfd_create("jet-file", MFD_CLOEXEC));
-    std::size_t done = 0;
-    while (fd >= 0 && done < file.size()) {
-        const ssize_t written = write(fd, file.data() + done, file.size() - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    if (fd >= 0 && (done != file.size() || lseek(fd, 0, SEEK_SET) != 0)) {
+    if (fd >= 0 && (!WriteAll(fd, file.data(), file.size()) || lseek(fd, 0, SEEK_SET) != 0)) {
         close(fd);
         return -1;
     }

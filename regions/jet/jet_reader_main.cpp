@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/write_all.h"
 #include "regions/jet/jet_header.h"
 #include "regions/jet/jet_reader.h"
 #include "regions/jet/jet_table_stream.h"
@@ -71,21 +72,6 @@ std::optional<std::vector<unsigned char>> ReadInput(int in) {
     }
 }
 
-bool WriteAll(int out, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = write(out, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char**) {
@@ -113,5 +99,8 @@ int main(int argc, char**) {
         return 1;
     }
     const std::string stream = EncodeJetTables(*tables);
-    return stream.size() <= kJetMaximumStreamBytes && WriteAll(out, stream) ? 0 : 1;
+    if (stream.size() > kJetMaximumStreamBytes) {
+        return 1;
+    }
+    return WriteAll(out, stream.data(), stream.size()) ? 0 : 1;
 }
