@@ -2,6 +2,7 @@
 // reading process and the program, and the helper executable that reads.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -316,6 +317,24 @@ TEST(JetReaderHelper, EveryWayItFailsIsAFailedRead) {
         EXPECT_LT(took, c.stalls ? kJetReadDeadline + std::chrono::seconds(2) : kJetReadDeadline)
             << c.what;
     }
+}
+
+// With SIGCHLD ignored the system reaps the helper itself and its exit code cannot be asked; the
+// stream, whole only with its end mark, still tells a sound read from a failed one.
+TEST(JetReaderHelper, ReadsWhenTheSystemReapsIt) {
+    std::vector<unsigned char> damaged = Fixture("edge-ids.db");
+    damaged[2 * kJetPageSize + 55] = 0xFE;
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGCHLD, &ignore, &previous), 0);
+    const std::optional<std::vector<JetTable>> sound =
+        ReadJetTablesIsolated(Fixture("edge-ids.db"));
+    const std::optional<std::vector<JetTable>> failed = ReadJetTablesIsolated(damaged);
+    sigaction(SIGCHLD, &previous, nullptr);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->size(), 2u);
+    EXPECT_FALSE(failed);
 }
 
 // libmdb allocates without end on this file; the helper's memory allowance ends it before the
