@@ -1,6 +1,7 @@
 // The pieces under the region database: the Jet 4 header, Jet text, the table stream between the
 // reading process and the program, and the helper executable that reads.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -335,6 +336,27 @@ TEST(JetReaderHelper, ReadsWhenTheSystemReapsIt) {
     ASSERT_TRUE(sound);
     EXPECT_EQ(sound->size(), 2u);
     EXPECT_FALSE(failed);
+}
+
+// A program may be started without standard input, output or error; the descriptors a read
+// opens then take their numbers, which the helper's standard ones must not overwrite.
+TEST(JetReaderHelper, ReadsInAProcessWithoutStandardDescriptors) {
+    const std::vector<unsigned char> file = Fixture("edge-ids.db");
+    int saved[3];
+    for (int fd = 0; fd < 3; ++fd) {
+        saved[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 10);
+        ASSERT_GE(saved[fd], 0);
+    }
+    for (int fd = 0; fd < 3; ++fd) {
+        close(fd);
+    }
+    const std::optional<std::vector<JetTable>> tables = ReadJetTablesIsolated(file);
+    for (int fd = 0; fd < 3; ++fd) {
+        dup2(saved[fd], fd);
+        close(saved[fd]);
+    }
+    ASSERT_TRUE(tables);
+    EXPECT_EQ(tables->size(), 2u);
 }
 
 // libmdb allocates without end on this file; the helper's memory allowance ends it before the

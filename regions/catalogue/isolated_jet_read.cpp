@@ -43,21 +43,10 @@ private:
     int fd_;
 };
 
-// A process without standard input gets descriptor 0 for the next file it opens. Ours must lie
-// above the three the helper's are placed on, or placing one would overwrite another.
-int AboveStandardDescriptors(int fd) {
-    if (fd < 0 || fd > STDERR_FILENO) {
-        return fd;
-    }
-    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    close(fd);
-    return moved;
-}
-
 // The file in an anonymous memory file, to be read from its start: the helper reads exactly the
 // bytes whose header was checked here, whatever happens to the file on disk meanwhile.
 int FileInMemory(std::span<const unsigned char> file) {
-    const int fd = AboveStandardDescriptors(memfd_create("jet-file", MFD_CLOEXEC));
+    const int fd = memfd_create("jet-file", MFD_CLOEXEC);
     if (fd >= 0 && (!WriteAll(fd, file.data(), file.size()) || lseek(fd, 0, SEEK_SET) != 0)) {
         close(fd);
         return -1;
@@ -69,6 +58,10 @@ int FileInMemory(std::span<const unsigned char> file) {
 // (libmdb reports there) and no other descriptor of the program open in it; signal handling as
 // a fresh process has it. posix_spawn only execs in the new process, so other threads' locks
 // never matter there. Nothing when the helper cannot be started.
+//
+// In a program started without standard descriptors, `input` and `output` may have taken their
+// numbers. Standard input, placed first, can only overwrite descriptor 0, and `output` is never 0:
+// the read end of its pipe takes the lower number. So none is overwritten before it is placed.
 std::optional<pid_t> StartHelper(const std::string& helperPath, int input, int output) {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -195,11 +188,8 @@ std::optional<std::vector<JetTable>> ReadJetTablesWith(const std::string& helper
     if (!input.Valid() || pipe2(pipeEnds, O_CLOEXEC) != 0) {
         return std::nullopt;
     }
-    Descriptor readEnd(AboveStandardDescriptors(pipeEnds[0]));
-    Descriptor writeEnd(AboveStandardDescriptors(pipeEnds[1]));
-    if (!readEnd.Valid() || !writeEnd.Valid()) {
-        return std::nullopt;
-    }
+    Descriptor readEnd(pipeEnds[0]);
+    Descriptor writeEnd(pipeEnds[1]);
     // A helper that cannot be started is a failed read at once, not at the deadline.
     const std::optional<pid_t> helper = StartHelper(helperPath, input.Get(), writeEnd.Get());
     writeEnd.Reset();
