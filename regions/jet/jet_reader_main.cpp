@@ -18,9 +18,8 @@
 #include "regions/jet/jet_reader.h"
 #include "regions/jet/jet_table_stream.h"
 
+namespace miyoutong {
 namespace {
-
-using namespace miyoutong;
 
 // Memory this process may take beyond what it holds when it starts. libmdb loops allocating on
 // some hostile files; the limit makes that a failed allocation, which ends the process.
@@ -73,8 +72,10 @@ std::optional<std::vector<unsigned char>> ReadInput(int in) {
 }
 
 }  // namespace
+}  // namespace miyoutong
 
 int main(int argc, char**) {
+    using namespace miyoutong;
     if (argc != 1) {
         return 2;
     }
