@@ -56,7 +56,7 @@ private:
     void ConnectEvents() {
         QObject::connect(&window_, &MainWindow::searchClicked, [this] {
             OnSearchClicked(controls_, [this] {
-                worker_.Start([this](const StopFlag& stop) {
+                return worker_.Start([this](const StopFlag& stop) {
                     RunSearch(controls_, regex_, stop, options_.addresses.searchHost);
                 });
             });

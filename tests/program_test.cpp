@@ -14,11 +14,14 @@
 
 #include "app/widgets/main_window.h"
 #include "app/widgets/qt_control_surface.h"
+#include "app/widgets/result_list.h"
+#include "common/option_lock.h"
 #include "support/http_test_server.h"
 #include "support/message_box_answerer.h"
 #include "support/qt_application.h"
 #include "support/result_page.h"
 #include "support/temp_directory.h"
+#include "support/threads_cannot_start.h"
 
 namespace miyoutong {
 namespace {
@@ -144,17 +147,22 @@ TEST_F(ProgramTest, SkinLibrary) {
     // Present but not a library: a fatal message naming file and entry, exit code -1, and the
     // regex object is never created or released.
     // (Another folder: the loader keeps a library it has loaded once under its path.)
+    // Its name is not ASCII, and the message shows it as it is.
     TempDirectory other;
-    std::filesystem::copy_file(MIYOUTONG_REGION_DATABASE, other.path() / "data.db");
-    std::ofstream(other.path() / "SkinH_EL.dll") << "not a library";
-    options_.programDirectory = other.str();
+    const std::filesystem::path folder = other.path() / "下载" / "觅友通";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(MIYOUTONG_REGION_DATABASE, folder / "data.db");
+    std::ofstream(folder / "SkinH_EL.dll") << "not a library";
+    options_.programDirectory = folder.string();
     shown_ = false;
     released_ = 0;
     EXPECT_EQ(Start(), -1);
     EXPECT_FALSE(shown_);
     EXPECT_EQ(released_, 0);
     ASSERT_EQ(answerer_->answered().size(), 1u);
-    EXPECT_NE(answerer_->answered()[0].text.find("SkinH_EL.dll"), std::string::npos);
+    EXPECT_NE(answerer_->answered()[0].text.find(folder.string() + "/SkinH_EL.dll"),
+              std::string::npos)
+        << answerer_->answered()[0].text;
     EXPECT_NE(answerer_->answered()[0].text.find("SkinH_AttachRes"), std::string::npos);
 }
 
@@ -203,6 +211,32 @@ void StartSearch(MainWindow& window, bool download) {
     window.ComboBox(Control::组合框_性别)->setCurrentIndex(1);
     window.CheckBox(Control::选择框2)->setChecked(download);
     static_cast<QPushButton*>(window.Widget(Control::按钮1))->click();
+}
+
+TEST_F(ProgramTest, SearchWhoseWorkerCannotStartLeavesTheWindowUsable) {
+    ShipDatabase();
+    int rowsAfter = -1;
+    std::vector<std::string> lockedAfter;
+    whenShown_ = [&](MainWindow& window) {
+        window.Results()->Rows().InsertRow(-1, "0");
+        {
+            testing_support::ThreadsCannotStart noThreads;
+            StartSearch(window, false);
+        }
+        QTest::qWait(50);
+        rowsAfter = window.Results()->Rows().rowCount();
+        for (Control control : kOptionLockControls) {
+            if (!window.Widget(control)->isEnabled()) {
+                lockedAfter.emplace_back(ControlName(control));
+            }
+        }
+        window.close();
+    };
+    EXPECT_EQ(Start(), 0);
+    EXPECT_EQ(rowsAfter, 0);
+    EXPECT_EQ(lockedAfter, std::vector<std::string>{});
+    EXPECT_TRUE(answerer_->answered().empty());
+    EXPECT_EQ(released_, 1);
 }
 
 TEST_F(ProgramTest, ClosingDuringARunEndsPromptly) {
