@@ -65,6 +65,8 @@ private:
                          [this] { regions_.FillEndRegions(controls_); });
         QObject::connect(&window_, &MainWindow::focusedRowChanged,
                          [this] { preview_.ShowMember(); });
+        QObject::connect(&window_, &MainWindow::resultsCleared,
+                         [this] { preview_.ListCleared(); });
         QObject::connect(&window_, &MainWindow::pictureDoubleClicked,
                          [this] { preview_.OpenMemberProfile(); });
         QObject::connect(&window_, &MainWindow::closing, [this] { previewStop_ = true; });

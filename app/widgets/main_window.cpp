@@ -149,6 +149,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(ComboBox(Control::组合框_起始地区), &QComboBox::activated, this,
             &MainWindow::startRegionPicked);
     connect(Results(), &ResultList::focusedRowChanged, this, &MainWindow::focusedRowChanged);
+    connect(&Results()->Rows(), &QAbstractItemModel::modelReset, this, &MainWindow::resultsCleared);
     connect(Picture(), &PictureBox::doubleClicked, this, &MainWindow::pictureDoubleClicked);
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
