@@ -5,14 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <chrono>
 #include <filesystem>
 
 #include "app/widgets/main_window.h"
+#include "app/widgets/picture_box.h"
 #include "app/widgets/qt_control_surface.h"
 #include "app/widgets/result_list.h"
 #include "common/option_lock.h"
@@ -192,12 +197,15 @@ public:
         server_.server().Get(R"(/photo/(\d+)\.jpg)", [this](const httplib::Request& request,
                                                             httplib::Response& response) {
             std::this_thread::sleep_for(photoDelay_);
-            response.set_content(PhotoBytes(request.matches[1].str()), "image/jpeg");
+            response.set_content(photo_.empty() ? PhotoBytes(request.matches[1].str()) : photo_,
+                                 "image/jpeg");
         });
         server_.Start();
     }
 
     static std::string PhotoBytes(const std::string& id) { return std::string(20000, 'p') + id; }
+    // Every photo is these bytes instead; set before the first request.
+    void SetPhoto(std::string bytes) { photo_ = std::move(bytes); }
     std::string Host() const { return server_.HostAndPort(); }
     HttpTestServer& server() { return server_; }
 
@@ -205,7 +213,19 @@ private:
     HttpTestServer server_;
     std::chrono::milliseconds pageDelay_, photoDelay_;
     int pages_;
+    std::string photo_;
 };
+
+// A small picture the picture box shows.
+std::string BmpPhoto() {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes.toStdString();
+}
 
 void StartSearch(MainWindow& window, bool download) {
     window.ComboBox(Control::组合框_性别)->setCurrentIndex(1);
@@ -237,6 +257,44 @@ TEST_F(ProgramTest, SearchWhoseWorkerCannotStartLeavesTheWindowUsable) {
     EXPECT_EQ(lockedAfter, std::vector<std::string>{});
     EXPECT_TRUE(answerer_->answered().empty());
     EXPECT_EQ(released_, 1);
+}
+
+// A search started while a member's photo is on its way clears the list: the photo is dropped
+// with the placeholder, and the label keeps the member it shows.
+TEST_F(ProgramTest, SearchDuringAPhotoFetchLeavesNoPlaceholder) {
+    ShipDatabase();
+    SlowService service(std::chrono::milliseconds(0), std::chrono::milliseconds(3000), 1);
+    service.SetPhoto(BmpPhoto());
+    options_.addresses.searchHost = service.Host();
+    bool animatedAfter = true, pictureAfter = true;
+    std::string captionBefore, captionAfter;
+    Clock::duration previewTime{};
+    whenShown_ = [&](MainWindow& window) {
+        const auto closeWindow = qScopeGuard([&window] { window.close(); });
+        StartSearch(window, false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.Widget(Control::按钮1)->isEnabled(); }));
+        ResultList* list = window.Results();
+        ASSERT_GT(list->Rows().rowCount(), 0);
+        // The second search starts while the first row's photo is on its way.
+        QTimer::singleShot(300, &window, [&] {
+            captionBefore = window.Label(Control::标签10)->text().toStdString();
+            StartSearch(window, false);
+        });
+        const auto begin = Clock::now();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 1)).center());
+        previewTime = Clock::now() - begin;
+        animatedAfter = window.Picture()->IsAnimated();
+        pictureAfter = window.Picture()->HasPicture();
+        captionAfter = window.Label(Control::标签10)->text().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.Widget(Control::按钮1)->isEnabled(); }));
+    };
+    EXPECT_EQ(Start(), 0);
+    EXPECT_FALSE(animatedAfter);
+    EXPECT_FALSE(pictureAfter);
+    EXPECT_NE(captionBefore.find("100"), std::string::npos) << captionBefore;
+    EXPECT_EQ(captionAfter, captionBefore);
+    EXPECT_LT(previewTime, std::chrono::milliseconds(2500)) << "the dropped fetch ends early";
 }
 
 TEST_F(ProgramTest, ClosingDuringARunEndsPromptly) {
