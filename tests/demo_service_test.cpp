@@ -774,7 +774,8 @@ TEST(DemoServiceExecutable, APortInUseIsRefusedWithAClearMessage) {
     {
         DemoServiceProcess process(
             {"--port", std::to_string(port), "--data", MIYOUTONG_DATA_DB}, errorFile);
-        EXPECT_EQ(process.FirstLine(), "");
+        // A service that listens is stopped when the process object goes.
+        ASSERT_EQ(process.FirstLine(), "");
         EXPECT_EQ(process.ExitCode(), 1);
     }
     EXPECT_NE(ReadFile(errorFile).find("127.0.0.1:" + std::to_string(port) +
