@@ -1,6 +1,8 @@
 #include "app/widgets/song_font.h"
 
+#include <QFontMetrics>
 #include <QStringList>
+#include <algorithm>
 
 namespace miyoutong {
 
@@ -24,6 +26,17 @@ QFont SongFont(int pixelSize) {
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Normal);
     return font;
+}
+
+int SongLinePitch(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int songPitch = font.pixelSize() > 0 ? font.pixelSize() : metrics.height();
+    return std::min(metrics.lineSpacing(), songPitch);
+}
+
+int SongLineBaseline(const QFont& font) {
+    const QFontMetrics metrics(font);
+    return (SongLinePitch(font) + metrics.ascent() - metrics.descent()) / 2;
 }
 
 }  // namespace miyoutong
