@@ -1,6 +1,7 @@
 #include "app/widgets/group_box.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "app/widgets/song_font.h"
 
@@ -20,8 +21,11 @@ GroupBox::GroupBox(const QString& title, QWidget* parent) : QGroupBox(title, par
 }
 
 QRect GroupBox::CaptionRect() const {
-    const int width = QFontMetrics(font()).horizontalAdvance(title());
-    return QRect(kCaptionLeft, 0, width + 2 * kCaptionPadding, SongLinePitch(font()));
+    const QFontMetrics metrics(font());
+    const int width = metrics.horizontalAdvance(title());
+    const QRect ink = metrics.tightBoundingRect(title());
+    const int height = std::max(SongLinePitch(font()), SongLineBaseline(font()) + ink.bottom() + 1);
+    return QRect(kCaptionLeft, 0, width + 2 * kCaptionPadding, height);
 }
 
 QRect GroupBox::CaptionInkRect() const {

@@ -12,6 +12,8 @@ InfoLabel::InfoLabel(const QString& text, QWidget* parent) : QLabel(text, parent
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Room for a character whose glyph starts a pixel left of its place (性 in some faces).
+    setContentsMargins(1, 0, 0, 0);
 }
 
 // Every paragraph (the text between line breaks, "\r\n" among them) is wrapped to the label's

@@ -101,6 +101,9 @@ QWidget* MakeWidget(const ControlPlace& place, QWidget* parent) {
             label->setTextFormat(Qt::PlainText);
             label->setWordWrap(false);
             label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            // Room for a character whose glyph starts a pixel left of its place (性 in some
+            // faces), which the label's edge would cut.
+            label->setContentsMargins(1, 0, 0, 0);
             label->setFocusPolicy(Qt::NoFocus);
             return label;
         }

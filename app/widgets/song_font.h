@@ -15,8 +15,9 @@ QFont SongFont(int pixelSize);
 // of them.
 int SongLinePitch(const QFont& font);
 
-// Where the baseline of such a line lies below its top: the font's own line box centred on the
-// pitch, so the glyphs sit in the middle of the line whatever the face's ascent and descent.
+// Where the baseline of such a line lies below its top: the glyphs of Chinese characters centred
+// on the pitch, whatever ascent and descent the face declares, and never above the line's top
+// where they are taller than the pitch.
 int SongLineBaseline(const QFont& font);
 
 }  // namespace miyoutong
