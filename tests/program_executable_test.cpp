@@ -20,11 +20,12 @@ using testing_support::TimedRun;
 TEST(ProgramExecutable, WithoutAGbkConverterItStopsWithAClearMessage) {
     // An instrumented program wants its sanitizer first among the libraries.
     const char* asanOptions = std::getenv("ASAN_OPTIONS");
-    const TimedRun outcome = RunWithin(
-        MIYOUTONG_PROGRAM, {},
-        {"LD_PRELOAD=" MIYOUTONG_NO_CP936_LIBRARY,
-         std::string("ASAN_OPTIONS=") + (asanOptions ? asanOptions : "") + ":verify_asan_link_order=0"},
-        20s);
+    const TimedRun outcome =
+        RunWithin(MIYOUTONG_PROGRAM, {},
+                  {"LD_PRELOAD=" MIYOUTONG_NO_CP936_LIBRARY, std::string("ASAN_OPTIONS=") +
+                                                                 (asanOptions ? asanOptions : "") +
+                                                                 ":verify_asan_link_order=0"},
+                  20s);
     ASSERT_TRUE(outcome.started);
     ASSERT_TRUE(outcome.exited) << "the program went on without the converter";
     EXPECT_EQ(outcome.exitCode, 1);

@@ -31,8 +31,8 @@ TEST(ShippedLimits, SilentServerEndsTheFetchAfterTheStallLimit) {
     withResult.complete = &complete;
 
     const auto start = std::chrono::steady_clock::now();
-    const std::string text = FetchText(server.Url("/search/getfastmdata.jsps?currentpage=1"),
-                                       withResult);
+    const std::string text =
+        FetchText(server.Url("/search/getfastmdata.jsps?currentpage=1"), withResult);
     const auto elapsed = std::chrono::steady_clock::now() - start;
 
     EXPECT_EQ(text, "");

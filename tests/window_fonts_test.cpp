@@ -36,8 +36,7 @@ std::map<std::string, std::set<std::string>> CjkFontFolders() {
         auto& families =
             folders[std::filesystem::path(reinterpret_cast<const char*>(file)).parent_path()];
         FcChar8* family = nullptr;
-        for (int n = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, n, &family) ==
-                        FcResultMatch;
+        for (int n = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, n, &family) == FcResultMatch;
              ++n) {
             families.insert(reinterpret_cast<const char*>(family));
         }
@@ -56,8 +55,12 @@ std::string WriteSelection(const TempDirectory& dir, const std::string& folder) 
     std::ofstream(file) << "<?xml version=\"1.0\"?>\n"
                            "<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
                            "<fontconfig>\n"
-                           "  <dir>" << folder << "</dir>\n"
-                           "  <cachedir>" << (dir.path() / "cache").string() << "</cachedir>\n"
+                           "  <dir>"
+                        << folder
+                        << "</dir>\n"
+                           "  <cachedir>"
+                        << (dir.path() / "cache").string()
+                        << "</cachedir>\n"
                            "</fontconfig>\n";
     return file;
 }

@@ -30,9 +30,8 @@ QRect GroupBox::CaptionRect() const {
 
 QRect GroupBox::CaptionInkRect() const {
     const QRect band = CaptionRect();
-    return QFontMetrics(font())
-        .tightBoundingRect(title())
-        .translated(band.left() + kCaptionPadding, band.top() + SongLineBaseline(font()));
+    return QFontMetrics(font()).tightBoundingRect(title()).translated(
+        band.left() + kCaptionPadding, band.top() + SongLineBaseline(font()));
 }
 
 // The caption takes one line of the window's pitch, not the face's own line height, so a tall
@@ -56,9 +55,9 @@ void GroupBox::paintEvent(QPaintEvent*) {
     painter.fillRect(captionRect, palette().color(backgroundRole()));
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    painter.drawText(QPoint(captionRect.left() + kCaptionPadding,
-                            captionRect.top() + SongLineBaseline(font())),
-                     caption);
+    painter.drawText(
+        QPoint(captionRect.left() + kCaptionPadding, captionRect.top() + SongLineBaseline(font())),
+        caption);
 }
 
 }  // namespace miyoutong

@@ -37,7 +37,8 @@ int SongLinePitch(const QFont& font) {
 int SongLineBaseline(const QFont& font) {
     // The glyphs drawn, not the face's declared line: some faces declare an ascent smaller than
     // their characters (WenQuanYi Zen Hei Sharp), others a much taller line (Noto CJK).
-    const QRect ink = QFontMetrics(font).tightBoundingRect(QString::fromUtf8("会员昵称龄地区诚信值"));
+    const QRect ink =
+        QFontMetrics(font).tightBoundingRect(QString::fromUtf8("会员昵称龄地区诚信值"));
     return std::max(0, (SongLinePitch(font) - ink.height()) / 2) - ink.top();
 }
 

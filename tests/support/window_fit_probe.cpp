@@ -43,8 +43,8 @@ void CheckOneLine(Control control, QWidget* widget, const QString& text, int res
     const QRect room = widget->contentsRect();
     const int width = metrics.horizontalAdvance(text) + reserved;
     if (width > room.width() || metrics.height() > room.height()) {
-        Fault(control, "text \"" + text.toStdString() + "\" needs " + std::to_string(width) +
-                           "x" + std::to_string(metrics.height()) + ", has " + Describe(room));
+        Fault(control, "text \"" + text.toStdString() + "\" needs " + std::to_string(width) + "x" +
+                           std::to_string(metrics.height()) + ", has " + Describe(room));
     }
 }
 
@@ -120,8 +120,7 @@ int main(int argc, char** argv) {
     const QFont font = window.Widget(Control::标签1)->font();
     std::printf("face \"%s\" at %d px, line spacing %d, pitch %d, scale %.2f\n",
                 QFontInfo(font).family().toUtf8().constData(), QFontInfo(font).pixelSize(),
-                QFontMetrics(font).lineSpacing(), SongLinePitch(font),
-                window.devicePixelRatioF());
+                QFontMetrics(font).lineSpacing(), SongLinePitch(font), window.devicePixelRatioF());
 
     for (Control control : AllControls()) {
         QWidget* widget = window.Widget(control);
@@ -134,9 +133,9 @@ int main(int argc, char** argv) {
         } else if (auto* label = qobject_cast<QLabel*>(widget)) {
             CheckLabel(control, label);
         } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
-            const int box = check->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, check) +
-                            check->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr,
-                                                        check);
+            const int box =
+                check->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, check) +
+                check->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, check);
             CheckOneLine(control, check, check->text(), box);
         } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
             const int margins =
