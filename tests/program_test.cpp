@@ -5,16 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "app/widgets/main_window.h"
 #include "app/widgets/picture_box.h"
@@ -216,15 +215,10 @@ private:
     std::string photo_;
 };
 
-// A small picture the picture box shows.
-std::string BmpPhoto() {
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes.toStdString();
+// A picture the picture box shows.
+std::string FixturePhoto() {
+    std::ifstream in(MIYOUTONG_FIXTURES_DIR "/pictures/wide.gif", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void StartSearch(MainWindow& window, bool download) {
@@ -264,7 +258,7 @@ TEST_F(ProgramTest, SearchWhoseWorkerCannotStartLeavesTheWindowUsable) {
 TEST_F(ProgramTest, SearchDuringAPhotoFetchLeavesNoPlaceholder) {
     ShipDatabase();
     SlowService service(std::chrono::milliseconds(0), std::chrono::milliseconds(3000), 1);
-    service.SetPhoto(BmpPhoto());
+    service.SetPhoto(FixturePhoto());
     options_.addresses.searchHost = service.Host();
     bool animatedAfter = true, pictureAfter = true;
     std::string captionBefore, captionAfter;

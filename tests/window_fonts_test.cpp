@@ -13,8 +13,8 @@
 #include <set>
 #include <string>
 
+#include "support/run_program.h"
 #include "support/temp_directory.h"
-#include "support/timed_run.h"
 
 namespace miyoutong {
 namespace {
@@ -73,12 +73,12 @@ TEST(WindowFonts, EveryTextFitsUnderEveryCjkFaceAtScale1And1Point5) {
         const std::string selection = WriteSelection(dir, folder);
         for (const char* scale : {"1", "1.5"}) {
             SCOPED_TRACE(folder + " at scale " + scale);
-            const auto run = testing_support::RunWithin(
-                MIYOUTONG_WINDOW_FIT_PROBE, {},
+            const auto run = testing_support::RunProgramWith(
+                MIYOUTONG_WINDOW_FIT_PROBE, {}, {},
                 {"FONTCONFIG_FILE=" + selection, std::string("QT_SCALE_FACTOR=") + scale,
                  "QT_QPA_PLATFORM=offscreen"},
                 60s);
-            ASSERT_TRUE(run.exited) << run.out << run.err;
+            ASSERT_FALSE(run.stopped) << run.out << run.err;
             EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
             // The window's face is one of this folder's: the selection took effect.
             bool ownFace = false;
