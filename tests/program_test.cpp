@@ -209,10 +209,11 @@ public:
     HttpTestServer& server() { return server_; }
 
 private:
+    // Before the server: its handlers read it until the server has stopped them.
+    std::string photo_;
     HttpTestServer server_;
     std::chrono::milliseconds pageDelay_, photoDelay_;
     int pages_;
-    std::string photo_;
 };
 
 // A picture the picture box shows.
