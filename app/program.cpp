@@ -56,7 +56,7 @@ private:
     void ConnectEvents() {
         QObject::connect(&window_, &MainWindow::searchClicked, [this] {
             OnSearchClicked(controls_, [this] {
-                worker_.Start([this](const StopFlag& stop) {
+                return worker_.Start([this](const StopFlag& stop) {
                     RunSearch(controls_, regex_, stop, options_.addresses.searchHost);
                 });
             });
@@ -65,6 +65,8 @@ private:
                          [this] { regions_.FillEndRegions(controls_); });
         QObject::connect(&window_, &MainWindow::focusedRowChanged,
                          [this] { preview_.ShowMember(); });
+        QObject::connect(&window_, &MainWindow::resultsCleared,
+                         [this] { preview_.ListCleared(); });
         QObject::connect(&window_, &MainWindow::pictureDoubleClicked,
                          [this] { preview_.OpenMemberProfile(); });
         QObject::connect(&window_, &MainWindow::closing, [this] { previewStop_ = true; });

@@ -36,7 +36,8 @@ SkinResult ApplySkin(const std::string& programDirectory) {
 }
 
 std::string SkinFailureText(const std::string& programDirectory) {
-    return Gbk("无法调用皮肤库 ") + JoinPath(programDirectory, kSkinLibraryName) +
+    // The path is the file system's (UTF-8); the message is GBK like every text shown.
+    return Gbk("无法调用皮肤库 ") + Utf8ToGbk(JoinPath(programDirectory, kSkinLibraryName)) +
            Gbk(" 中的函数 ") + kSkinEntryName + Gbk("，程序将退出。");
 }
 

@@ -25,7 +25,8 @@ enum class SkinResult {
 // and 0. The library stays loaded for the life of the process.
 SkinResult ApplySkin(const std::string& programDirectory);
 
-// The fatal error text for an unusable skin library: names the file and the entry.
+// The fatal error text (GBK) for an unusable skin library: names the file and the entry.
+// `programDirectory` is a file system path (UTF-8).
 std::string SkinFailureText(const std::string& programDirectory);
 
 }  // namespace miyoutong

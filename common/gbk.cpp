@@ -25,6 +25,7 @@ public:
         if (converter == reinterpret_cast<iconv_t>(-1)) {
             return;
         }
+        available_ = true;
         singleByte80_ = Convert(converter, {0x80});
         if (singleByte80_ != kNoCharacter) {
             encode_[singleByte80_] = 0x80;
@@ -56,6 +57,8 @@ public:
 
     char32_t SingleByte80() const { return singleByte80_; }
 
+    bool Available() const { return available_; }
+
     // The GBK bytes of a BMP code point as (lead << 8 | trail), a single byte, or 0.
     std::uint16_t Encode(char32_t cp) const { return cp <= 0xFFFF ? encode_[cp] : 0; }
 
@@ -83,6 +86,7 @@ private:
     std::vector<char32_t> decode_;
     std::vector<std::uint16_t> encode_;
     char32_t singleByte80_ = kNoCharacter;
+    bool available_ = false;
 };
 
 const GbkTables& Tables() {
@@ -133,6 +137,10 @@ char32_t NextCodePoint(std::string_view in, size_t& pos) {
 }
 
 }  // namespace
+
+bool GbkConverterAvailable() {
+    return Tables().Available();
+}
 
 std::string GbkToUtf8(std::string_view gbk) {
     const GbkTables& tables = Tables();

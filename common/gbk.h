@@ -9,6 +9,10 @@
 
 namespace miyoutong {
 
+// Whether the C library converts code page 936 at all. Without its converter every Chinese text
+// would turn into "?".
+bool GbkConverterAvailable();
+
 std::string GbkToUtf8(std::string_view gbk);
 
 // Code points that GBK cannot hold become "?"; malformed UTF-8 bytes become "?" too.

@@ -27,6 +27,7 @@ MemberPreview::MemberPreview(ControlSurface& controls, std::string profileHost, 
       stop_(stop) {}
 
 void MemberPreview::ShowMember() {
+    const Moment start{++latest_.preview, latest_.clearing};
     // The selection is read afresh for every cell: other handlers may run while events are
     // handled below.
     auto selectedCell = [this](int column) {
@@ -41,19 +42,20 @@ void MemberPreview::ShowMember() {
                          MemberInfoText(memberId, nickname, age, region, integrity));
 
     if (selectedCell(kColumnSavedPath).empty()) {
+        // Until the list is cleared its rows keep their places (a search only appends), so this
+        // index names the member the label shows for as long as the photo is wanted.
         const int row = controls_.RowSelection();
         controls_.SetPicture(placeholder_);
         controls_.HandlePendingEvents();
-        // Another row selected meanwhile has been previewed by its own handler, which owns the
-        // picture box now.
-        if (controls_.RowSelection() != row) {
+        const Bytes photo = Superseded(start) ? Bytes{}
+                                              : FetchPhoto(controls_.CellText(row, kColumnPhotoUrl),
+                                                           start);
+        // A later preview owns the picture box now; after a clearing of the list nobody does,
+        // and the placeholder must not stay.
+        if (latest_.preview != start.preview || stop_) {
             return;
         }
-        const Bytes photo = FetchPhoto(controls_.CellText(row, kColumnPhotoUrl));
-        if (controls_.RowSelection() != row || stop_) {
-            return;
-        }
-        controls_.SetPicture(photo);
+        controls_.SetPicture(Superseded(start) ? Bytes{} : photo);
     } else {
         const std::string path = PhotoPath(controls_.ProgramDirectory(),
                                            selectedCell(kColumnSavedPath));
@@ -61,15 +63,24 @@ void MemberPreview::ShowMember() {
     }
 }
 
+void MemberPreview::ListCleared() {
+    ++latest_.clearing;
+}
+
+bool MemberPreview::Superseded(const Moment& start) const {
+    return latest_.preview != start.preview || latest_.clearing != start.clearing;
+}
+
 void MemberPreview::OpenMemberProfile() {
     const std::string memberId = controls_.CellText(controls_.RowSelection(), kColumnMemberId);
     controls_.OpenAddress(ProfileUrl(profileHost_, memberId));
 }
 
-Bytes MemberPreview::FetchPhoto(const std::string& url) {
+// A fetch whose photo would be dropped ends at once.
+Bytes MemberPreview::FetchPhoto(const std::string& url, const Moment& start) {
     FetchOptions options;
     options.handlePendingEvents = [this] { controls_.HandlePendingEvents(); };
-    options.shouldAbort = [this] { return stop_.load(); };
+    options.shouldAbort = [this, start] { return stop_.load() || Superseded(start); };
     return FetchBytes(url, options);
 }
 

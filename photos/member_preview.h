@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "common/bytes.h"
@@ -24,20 +25,34 @@ public:
                   const StopFlag& stop = NeverStop());
 
     // Shows the selected row's details, and its photo from the saved file or from the network
-    // behind the placeholder. A photo that arrives after another row has been selected is
-    // dropped, so the picture always belongs to the selected member.
+    // behind the placeholder. A photo that arrives after a later preview has started is
+    // dropped, so the picture always belongs to the member the label shows; one that arrives
+    // after the list was cleared is dropped too, and the placeholder goes with it.
     void ShowMember();
+
+    // The result list has been emptied (a new search): a photo still on its way belongs to a row
+    // that is gone, and a row now at its index is another member.
+    void ListCleared();
 
     // Opens the selected member's profile page in the browser.
     void OpenMemberProfile();
 
 private:
-    Bytes FetchPhoto(const std::string& url);
+    // Which preview started last, and how often the list has been cleared: a preview that
+    // handles events compares them with the values it began with.
+    struct Moment {
+        std::uint64_t preview = 0;
+        std::uint64_t clearing = 0;
+    };
+
+    bool Superseded(const Moment& start) const;
+    Bytes FetchPhoto(const std::string& url, const Moment& start);
 
     ControlSurface& controls_;
     std::string profileHost_;
     Bytes placeholder_;
     const StopFlag& stop_;
+    Moment latest_;
 };
 
 }  // namespace miyoutong

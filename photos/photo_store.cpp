@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace miyoutong {
 
@@ -28,6 +27,12 @@ bool WriteAll(int fd, const Bytes& bytes) {
     return true;
 }
 
+// The temporary file of a save: named after the photo, so that a save cut short (the program
+// killed mid-write) leaves at most one behind per photo, which the next save of it replaces.
+std::filesystem::path TempPathFor(const std::filesystem::path& target) {
+    return target.parent_path() / ("." + target.filename().string() + ".part");
+}
+
 }  // namespace
 
 bool SaveFileAtomically(const std::string& path, const Bytes& bytes) {
@@ -37,13 +42,14 @@ bool SaveFileAtomically(const std::string& path, const Bytes& bytes) {
     if (error) {
         return false;
     }
-    std::string temp = (target.parent_path() / ".part-XXXXXX").string();
-    const int fd = ::mkstemp(temp.data());
+    const std::string temp = TempPathFor(target).string();
+    // A leftover of an earlier save goes first; O_EXCL then also refuses a link planted there.
+    ::unlink(temp.c_str());
+    // 0666 less the umask: the mode any new file of the user gets.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         return false;
     }
-    // mkstemp creates 0600; a saved photo is an ordinary file of the user's.
-    ::fchmod(fd, 0644);
     const bool written = WriteAll(fd, bytes);
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
@@ -54,11 +60,34 @@ bool SaveFileAtomically(const std::string& path, const Bytes& bytes) {
 }
 
 Bytes ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Not blocking: a FIFO put where a photo was saved must not hold up the UI thread; only a
+    // regular file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
         return {};
     }
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    Bytes bytes;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        bytes.reserve(static_cast<std::size_t>(status.st_size));
+        unsigned char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                bytes.clear();  // unreadable: as if it could not be opened
+                break;
+            }
+            if (n == 0) {
+                break;
+            }
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        }
+    }
+    ::close(fd);
+    return bytes;
 }
 
 }  // namespace miyoutong

@@ -10,14 +10,17 @@
 
 namespace miyoutong {
 
-bool OnSearchClicked(ControlSurface& controls, const std::function<void()>& startWorker) {
+bool OnSearchClicked(ControlSurface& controls, const std::function<bool()>& startWorker) {
     if (controls.ComboSelection(Control::组合框_性别) == 0) {
         controls.ShowMessage(Gbk("请选择性别！"), kMessageIconInformation, Gbk("提示"));
         return false;
     }
     controls.DeleteAllRows();
     SetOptionsLocked(controls, true);
-    startWorker();
+    if (!startWorker()) {
+        SetOptionsLocked(controls, false);
+        return false;
+    }
     return true;
 }
 

@@ -14,8 +14,10 @@ inline constexpr int kLastResultPage = 55;
 
 // The Search button, on the UI thread. Refuses a search without a gender; otherwise clears the
 // result list, locks the options (so a second click cannot start a second run) and calls
-// `startWorker`, which must run RunSearch on a new thread. Returns whether a run was started.
-bool OnSearchClicked(ControlSurface& controls, const std::function<void()>& startWorker);
+// `startWorker`, which must run RunSearch on a new thread and say whether the thread started.
+// When it did not, nothing is reported: the list stays cleared and the options are unlocked
+// again. Returns whether a run was started.
+bool OnSearchClicked(ControlSurface& controls, const std::function<bool()>& startWorker);
 
 // The worker's body: locks the options, builds the URL prefix from the criteria and walks the
 // result pages; the walk or the photo download unlocks the options at the end.

@@ -17,8 +17,9 @@ public:
     SearchWorker& operator=(const SearchWorker&) = delete;
 
     // Runs `body` on a new thread. A previous run has unlocked the options before its thread
-    // ends, so it is at most finishing: wait for it first.
-    void Start(std::function<void(const StopFlag&)> body);
+    // ends, so it is at most finishing: wait for it first. False when no thread can be started
+    // (the system is out of threads or memory); `body` then never runs.
+    bool Start(std::function<void(const StopFlag&)> body);
 
     // Asks the running worker to stop and waits for it.
     void Stop();

@@ -49,6 +49,7 @@ TEST_P(ControlSurfaceContract, ComboEdges) {
         EXPECT_EQ(c.ComboItemValue(list, 0), -1);
 
         EXPECT_EQ(c.ComboAddItem(list, Gbk("请选择"), -1), 0);
+        EXPECT_EQ(c.ComboSelection(list), -1) << "adding an item selects nothing";
         EXPECT_EQ(c.ComboAddItem(list, "30", 30), 1);
         EXPECT_EQ(c.ComboAddItem(list, "20"), 2);  // no value carries 0, and no sorting
         EXPECT_EQ(c.ComboItemCount(list), 3);

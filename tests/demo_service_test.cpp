@@ -760,6 +760,37 @@ TEST(DemoServiceExecutable, PrintsItsPortAndLogsOneLinePerRequest) {
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
 }
 
+// Two services on one port would split the connections between them: the port in use is
+// refused, in-process and by the executable, which says why.
+TEST(DemoServiceExecutable, APortInUseIsRefusedWithAClearMessage) {
+    DemoService running(Regions(), DemoServiceOptions{});
+    const int port = running.Start(0);
+    ASSERT_GT(port, 0);
+    DemoService second(Regions(), DemoServiceOptions{});
+    EXPECT_EQ(second.Bind(port), -1);
+
+    testing_support::TempDirectory temp;
+    const std::string errorFile = temp.str() + "/stderr.txt";
+    {
+        DemoServiceProcess process(
+            {"--port", std::to_string(port), "--data", MIYOUTONG_DATA_DB}, errorFile);
+        // A service that listens is stopped when the process object goes.
+        ASSERT_EQ(process.FirstLine(), "");
+        EXPECT_EQ(process.ExitCode(), 1);
+    }
+    EXPECT_NE(ReadFile(errorFile).find("127.0.0.1:" + std::to_string(port) +
+                                       ": the port is taken by another program"),
+              std::string::npos)
+        << ReadFile(errorFile);
+    // The running service still answers every request.
+    httplib::Client client("127.0.0.1", port);
+    for (int i = 0; i < 4; ++i) {
+        const auto page = client.Get("/home.html");
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->status, 200);
+    }
+}
+
 TEST(DemoServiceExecutable, RefusesBadOptionsAndAMissingDatabase) {
     testing_support::TempDirectory temp;
     struct Case {

@@ -464,6 +464,37 @@ TEST_F(FocusedRowTest, RowsAddedOrClearedByTheProgramRaiseNothing) {
     EXPECT_EQ(list_->SelectedRow(), -1);
 }
 
+// The list gaining the keyboard focus moves no row into the focus state: neither Tab nor the
+// window becoming active again reports a row, and the user's first click or arrow key does.
+TEST_F(FocusedRowTest, GainingTheKeyboardFocusAloneRaisesNothing) {
+    auto* button = Find<QPushButton>("按钮1");
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Tab);
+    ASSERT_TRUE(list_->hasFocus());
+    EXPECT_TRUE(seen_.empty());
+    QTest::keyClick(list_, Qt::Key_Down);
+    EXPECT_EQ(seen_, (std::vector<int>{0}));
+
+    // A new search empties the list while it keeps the focus; the window is left and entered
+    // again.
+    list_->Rows().Clear();
+    for (int i = 0; i < 3; ++i) {
+        list_->Rows().InsertRow(-1, QString::number(i));
+    }
+    seen_.clear();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    ASSERT_TRUE(list_->hasFocus());
+    EXPECT_TRUE(seen_.empty());
+    EXPECT_EQ(list_->SelectedRow(), -1);
+    Click(0);
+    EXPECT_EQ(seen_, (std::vector<int>{0}));
+}
+
 TEST_F(MainWindowTest, PictureDoubleClicked) {
     window_->show();
     QSignalSpy spy(window_.get(), &MainWindow::pictureDoubleClicked);

@@ -118,6 +118,57 @@ TEST_F(MemberPreviewTest, PhotoOfARowNoLongerSelectedIsDropped) {
     }
 }
 
+// A new search clears the list while a photo is on its way, right after the placeholder is
+// drawn (call 1) or during the fetch (call 2): the label keeps the member it shows, the photo
+// is dropped and the placeholder does not stay.
+TEST_F(MemberPreviewTest, ListClearedDuringTheFetchDropsThePhotoAndThePlaceholder) {
+    for (int clearAtCall : {1, 2}) {
+        SCOPED_TRACE(clearAtCall);
+        controls_.DeleteAllRows();
+        preview_.ListCleared();
+        controls_.SelectRow(AddRow("1", "/photo/first.jpg"));
+        int calls = 0;
+        controls_.SetPendingEventsHook([&] {
+            if (++calls == clearAtCall) {
+                controls_.DeleteAllRows();
+                preview_.ListCleared();
+            }
+        });
+        preview_.ShowMember();
+        controls_.SetPendingEventsHook({});
+        EXPECT_EQ(controls_.Picture(), Bytes{});
+        EXPECT_EQ(controls_.Caption(Control::标签10),
+                  MemberInfoText("1", Gbk("小1"), "25", Gbk("北京"), "80"));
+    }
+}
+
+// The list is cleared during row 0's fetch and the user picks row 0 of the new list: the new
+// member's photo stays, whichever way it comes, and the old one never replaces it.
+TEST_F(MemberPreviewTest, SameIndexInANewListKeepsTheNewMembersPhoto) {
+    std::filesystem::create_directories(dir_.path() / "m");
+    std::ofstream(dir_.path() / "m" / "9.jpg") << "FILE-9";
+    for (const std::string saved : {"", "m/9.jpg"}) {
+        SCOPED_TRACE(saved);
+        controls_.DeleteAllRows();
+        preview_.ListCleared();
+        controls_.SelectRow(AddRow("1", "/photo/old.jpg"));
+        int calls = 0;
+        controls_.SetPendingEventsHook([&] {
+            if (++calls == 2) {
+                controls_.DeleteAllRows();
+                preview_.ListCleared();
+                controls_.SelectRow(AddRow("9", "/photo/new.jpg", saved));
+                preview_.ShowMember();
+            }
+        });
+        preview_.ShowMember();
+        controls_.SetPendingEventsHook({});
+        EXPECT_EQ(controls_.Picture(), ToBytes(saved.empty() ? "NET-new" : "FILE-9"));
+        EXPECT_EQ(controls_.Caption(Control::标签10),
+                  MemberInfoText("9", Gbk("小9"), "25", Gbk("北京"), "80"));
+    }
+}
+
 TEST_F(MemberPreviewTest, ProfilePageOfTheSelectedMember) {
     AddRow("3301", "/photo/a.jpg");
     preview_.OpenMemberProfile();

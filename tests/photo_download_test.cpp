@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 #include <fstream>
 
 #include "common/gbk.h"
@@ -189,6 +193,76 @@ TEST(PhotoStore, SaveReplacesWholeAndReadGivesItBack) {
     EXPECT_FALSE(SaveFileAtomically((dir.path() / "d").string(), Bytes{1}));
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "d"));
     EXPECT_EQ(dir.Files(), (std::vector<std::string>{"sub/a.jpg"}));
+}
+
+TEST(PhotoStore, WhatCannotBeReadGivesEmptyBytes) {
+    TempDirectory dir;
+    const auto fifo = dir.path() / "fifo.jpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto plain = dir.path() / "plain.jpg";
+    std::ofstream(plain) << "photo";
+    std::filesystem::create_directories(dir.path() / "m" / "7.jpg");
+    // A saved photo's path that is now a folder, a FIFO nobody writes to, a missing file.
+    for (const auto& path : {dir.path() / "m" / "7.jpg", fifo, dir.path() / "none.jpg"}) {
+        EXPECT_EQ(ReadWholeFile(path.string()), Bytes{}) << path;
+    }
+    EXPECT_EQ(ReadWholeFile(plain.string()), ToBytes("photo"));
+}
+
+// The user's umask decides the mode of a saved photo, as for any file the user makes.
+TEST(PhotoStore, SavedPhotoTakesTheModeTheUmaskGives) {
+    TempDirectory dir;
+    const std::string path = (dir.path() / "a.jpg").string();
+    for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
+        const mode_t previous = ::umask(mask);
+        const bool saved = SaveFileAtomically(path, Bytes{1});
+        ::umask(previous);
+        ASSERT_TRUE(saved);
+        struct stat status {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+    }
+}
+
+// A run killed mid-write leaves the photo's temporary file; the next save of that photo
+// replaces it and leaves only the photo.
+TEST(PhotoStore, TemporaryFileIsNamedAfterThePhotoAndReplacedByTheNextSave) {
+    TempDirectory dir;
+    std::filesystem::create_directories(dir.path() / "f");
+    std::ofstream(dir.path() / "f" / ".12.jpg.part") << "cut sho";
+    std::ofstream(dir.path() / "f" / ".13.jpg.part") << "cut";
+    ASSERT_TRUE(SaveFileAtomically((dir.path() / "f" / "12.jpg").string(), ToBytes("whole")));
+    EXPECT_EQ(FileText(dir.path() / "f" / "12.jpg"), "whole");
+    // Another photo's leftover belongs to that photo's next save.
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"f/.13.jpg.part", "f/12.jpg"}));
+}
+
+// A write that fails part-way (here: the file-size limit, with its signal ignored) fails the
+// save, keeps the old photo whole and leaves no temporary file.
+TEST(PhotoStore, FailedWriteKeepsTheOldPhotoAndLeavesNoTemporaryFile) {
+    TempDirectory dir;
+    const auto photo = dir.path() / "m" / "5.jpg";
+    ASSERT_TRUE(SaveFileAtomically(photo.string(), ToBytes("old photo")));
+    const Bytes large(64 * 1024, 'n');
+
+    bool saved = true;
+    {
+        rlimit previousLimit{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = previousLimit;
+        small.rlim_cur = 4096;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        saved = SaveFileAtomically(photo.string(), large);
+        ::setrlimit(RLIMIT_FSIZE, &previousLimit);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(FileText(photo), "old photo");
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"m/5.jpg"}));
+    // With the limit gone the same save goes through.
+    ASSERT_TRUE(SaveFileAtomically(photo.string(), large));
+    EXPECT_EQ(ReadWholeFile(photo.string()), large);
 }
 
 }  // namespace

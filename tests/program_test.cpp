@@ -7,18 +7,25 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "app/widgets/main_window.h"
+#include "app/widgets/picture_box.h"
 #include "app/widgets/qt_control_surface.h"
+#include "app/widgets/result_list.h"
+#include "common/option_lock.h"
 #include "support/http_test_server.h"
 #include "support/message_box_answerer.h"
 #include "support/qt_application.h"
 #include "support/result_page.h"
 #include "support/temp_directory.h"
+#include "support/threads_cannot_start.h"
 
 namespace miyoutong {
 namespace {
@@ -144,17 +151,22 @@ TEST_F(ProgramTest, SkinLibrary) {
     // Present but not a library: a fatal message naming file and entry, exit code -1, and the
     // regex object is never created or released.
     // (Another folder: the loader keeps a library it has loaded once under its path.)
+    // Its name is not ASCII, and the message shows it as it is.
     TempDirectory other;
-    std::filesystem::copy_file(MIYOUTONG_REGION_DATABASE, other.path() / "data.db");
-    std::ofstream(other.path() / "SkinH_EL.dll") << "not a library";
-    options_.programDirectory = other.str();
+    const std::filesystem::path folder = other.path() / "下载" / "觅友通";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(MIYOUTONG_REGION_DATABASE, folder / "data.db");
+    std::ofstream(folder / "SkinH_EL.dll") << "not a library";
+    options_.programDirectory = folder.string();
     shown_ = false;
     released_ = 0;
     EXPECT_EQ(Start(), -1);
     EXPECT_FALSE(shown_);
     EXPECT_EQ(released_, 0);
     ASSERT_EQ(answerer_->answered().size(), 1u);
-    EXPECT_NE(answerer_->answered()[0].text.find("SkinH_EL.dll"), std::string::npos);
+    EXPECT_NE(answerer_->answered()[0].text.find(folder.string() + "/SkinH_EL.dll"),
+              std::string::npos)
+        << answerer_->answered()[0].text;
     EXPECT_NE(answerer_->answered()[0].text.find("SkinH_AttachRes"), std::string::npos);
 }
 
@@ -184,25 +196,100 @@ public:
         server_.server().Get(R"(/photo/(\d+)\.jpg)", [this](const httplib::Request& request,
                                                             httplib::Response& response) {
             std::this_thread::sleep_for(photoDelay_);
-            response.set_content(PhotoBytes(request.matches[1].str()), "image/jpeg");
+            response.set_content(photo_.empty() ? PhotoBytes(request.matches[1].str()) : photo_,
+                                 "image/jpeg");
         });
         server_.Start();
     }
 
     static std::string PhotoBytes(const std::string& id) { return std::string(20000, 'p') + id; }
+    // Every photo is these bytes instead; set before the first request.
+    void SetPhoto(std::string bytes) { photo_ = std::move(bytes); }
     std::string Host() const { return server_.HostAndPort(); }
     HttpTestServer& server() { return server_; }
 
 private:
+    // Before the server: its handlers read it until the server has stopped them.
+    std::string photo_;
     HttpTestServer server_;
     std::chrono::milliseconds pageDelay_, photoDelay_;
     int pages_;
 };
 
+// A picture the picture box shows.
+std::string FixturePhoto() {
+    std::ifstream in(MIYOUTONG_FIXTURES_DIR "/pictures/wide.gif", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 void StartSearch(MainWindow& window, bool download) {
     window.ComboBox(Control::组合框_性别)->setCurrentIndex(1);
     window.CheckBox(Control::选择框2)->setChecked(download);
     static_cast<QPushButton*>(window.Widget(Control::按钮1))->click();
+}
+
+TEST_F(ProgramTest, SearchWhoseWorkerCannotStartLeavesTheWindowUsable) {
+    ShipDatabase();
+    int rowsAfter = -1;
+    std::vector<std::string> lockedAfter;
+    whenShown_ = [&](MainWindow& window) {
+        window.Results()->Rows().InsertRow(-1, "0");
+        {
+            testing_support::ThreadsCannotStart noThreads;
+            StartSearch(window, false);
+        }
+        QTest::qWait(50);
+        rowsAfter = window.Results()->Rows().rowCount();
+        for (Control control : kOptionLockControls) {
+            if (!window.Widget(control)->isEnabled()) {
+                lockedAfter.emplace_back(ControlName(control));
+            }
+        }
+        window.close();
+    };
+    EXPECT_EQ(Start(), 0);
+    EXPECT_EQ(rowsAfter, 0);
+    EXPECT_EQ(lockedAfter, std::vector<std::string>{});
+    EXPECT_TRUE(answerer_->answered().empty());
+    EXPECT_EQ(released_, 1);
+}
+
+// A search started while a member's photo is on its way clears the list: the photo is dropped
+// with the placeholder, and the label keeps the member it shows.
+TEST_F(ProgramTest, SearchDuringAPhotoFetchLeavesNoPlaceholder) {
+    ShipDatabase();
+    SlowService service(std::chrono::milliseconds(0), std::chrono::milliseconds(3000), 1);
+    service.SetPhoto(FixturePhoto());
+    options_.addresses.searchHost = service.Host();
+    bool animatedAfter = true, pictureAfter = true;
+    std::string captionBefore, captionAfter;
+    Clock::duration previewTime{};
+    whenShown_ = [&](MainWindow& window) {
+        const auto closeWindow = qScopeGuard([&window] { window.close(); });
+        StartSearch(window, false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.Widget(Control::按钮1)->isEnabled(); }));
+        ResultList* list = window.Results();
+        ASSERT_GT(list->Rows().rowCount(), 0);
+        // The second search starts while the first row's photo is on its way.
+        QTimer::singleShot(300, &window, [&] {
+            captionBefore = window.Label(Control::标签10)->text().toStdString();
+            StartSearch(window, false);
+        });
+        const auto begin = Clock::now();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 1)).center());
+        previewTime = Clock::now() - begin;
+        animatedAfter = window.Picture()->IsAnimated();
+        pictureAfter = window.Picture()->HasPicture();
+        captionAfter = window.Label(Control::标签10)->text().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.Widget(Control::按钮1)->isEnabled(); }));
+    };
+    EXPECT_EQ(Start(), 0);
+    EXPECT_FALSE(animatedAfter);
+    EXPECT_FALSE(pictureAfter);
+    EXPECT_NE(captionBefore.find("100"), std::string::npos) << captionBefore;
+    EXPECT_EQ(captionAfter, captionBefore);
+    EXPECT_LT(previewTime, std::chrono::milliseconds(2500)) << "the dropped fetch ends early";
 }
 
 TEST_F(ProgramTest, ClosingDuringARunEndsPromptly) {

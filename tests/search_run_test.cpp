@@ -11,6 +11,7 @@
 #include "support/http_test_server.h"
 #include "support/result_page.h"
 #include "support/temp_directory.h"
+#include "support/threads_cannot_start.h"
 
 namespace miyoutong {
 namespace {
@@ -195,7 +196,7 @@ TEST_F(SearchRunTest, ClickWithoutGenderIsRefused) {
     controls_.ComboSelect(Control::组合框_性别, 0);
     controls_.InsertRow(-1, "0");
     bool started = false;
-    EXPECT_FALSE(OnSearchClicked(controls_, [&] { started = true; }));
+    EXPECT_FALSE(OnSearchClicked(controls_, [&] { return started = true; }));
     EXPECT_FALSE(started);
     EXPECT_EQ(controls_.RowCount(), 1);
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{"请选择性别！"});
@@ -209,9 +210,37 @@ TEST_F(SearchRunTest, ClickClearsTheListAndLocksBeforeTheWorkerStarts) {
     bool lockedAtStart = false;
     EXPECT_TRUE(OnSearchClicked(controls_, [&] {
         lockedAtStart = !controls_.IsEnabled(Control::按钮1);
+        return true;
     }));
     EXPECT_TRUE(lockedAtStart);
     EXPECT_EQ(controls_.RowCount(), 0);
+}
+
+TEST_F(SearchRunTest, WorkerThatCannotStartLeavesTheListClearedAndTheOptionsUsable) {
+    controls_.InsertRow(-1, "0");
+    SearchWorker worker;
+    bool ran = false;
+    bool started = true;
+    {
+        testing_support::ThreadsCannotStart noThreads;
+        started = OnSearchClicked(controls_, [&] {
+            return worker.Start([&](const StopFlag&) { ran = true; });
+        });
+    }
+    EXPECT_FALSE(started);
+    worker.Stop();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(controls_.RowCount(), 0);
+    EXPECT_TRUE(controls_.Messages().empty());
+    for (Control control : kOptionLockControls) {
+        EXPECT_TRUE(controls_.IsEnabled(control)) << ControlName(control);
+    }
+    // Once threads can start again, so can a search.
+    EXPECT_TRUE(OnSearchClicked(controls_, [&] {
+        return worker.Start([&](const StopFlag&) { ran = true; });
+    }));
+    worker.Stop();
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(SearchRunTest, RunSearchAsksForTheChosenCriteria) {

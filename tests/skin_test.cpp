@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/gbk.h"
 #include "support/temp_directory.h"
 
 namespace miyoutong {
@@ -58,9 +59,14 @@ TEST(ApplySkin, Table) {
 }
 
 TEST(ApplySkin, FailureTextNamesTheFileAndTheEntry) {
-    const std::string text = SkinFailureText("/opt/p");
-    EXPECT_NE(text.find("/opt/p/SkinH_EL.dll"), std::string::npos);
-    EXPECT_NE(text.find("SkinH_AttachRes"), std::string::npos);
+    // The folder as the file system spells it (UTF-8), also where it is not ASCII: the whole
+    // text is GBK and shows the folder unchanged.
+    for (const char* folder : {"/opt/p", "/home/u/下载/觅友通"}) {
+        const std::string text = GbkToUtf8(SkinFailureText(folder));
+        EXPECT_NE(text.find(std::string(folder) + "/SkinH_EL.dll"), std::string::npos) << text;
+        EXPECT_NE(text.find("SkinH_AttachRes"), std::string::npos) << text;
+        EXPECT_TRUE(text.starts_with("无法调用皮肤库 ")) << text;
+    }
 }
 
 }  // namespace

@@ -14,6 +14,11 @@ class GroupBox : public QGroupBox {
 public:
     explicit GroupBox(const QString& title, QWidget* parent = nullptr);
 
+    // The band of the caption at the top edge (one SongLinePitch of the font tall), and where its
+    // glyphs are drawn; both in the box's coordinates.
+    QRect CaptionRect() const;
+    QRect CaptionInkRect() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

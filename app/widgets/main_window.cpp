@@ -13,6 +13,7 @@
 #include "app/option_lists.h"
 #include "app/widgets/group_box.h"
 #include "app/widgets/hyperlink_label.h"
+#include "app/widgets/info_label.h"
 #include "app/widgets/option_combo_box.h"
 #include "app/widgets/picture_box.h"
 #include "app/widgets/qt_control_surface.h"
@@ -95,13 +96,19 @@ QWidget* MakeWidget(const ControlPlace& place, QWidget* parent) {
         case Kind::GroupBox: {
             return new GroupBox(text, parent);
         }
-        case Kind::Label:
-        case Kind::WrappedLabel: {
+        case Kind::Label: {
             auto* label = new QLabel(text, parent);
-            const bool wrapped = place.kind == Kind::WrappedLabel;
             label->setTextFormat(Qt::PlainText);
-            label->setWordWrap(wrapped);
-            label->setAlignment(Qt::AlignLeft | (wrapped ? Qt::AlignTop : Qt::AlignVCenter));
+            label->setWordWrap(false);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            // Room for a character whose glyph starts a pixel left of its place (性 in some
+            // faces), which the label's edge would cut.
+            label->setContentsMargins(1, 0, 0, 0);
+            label->setFocusPolicy(Qt::NoFocus);
+            return label;
+        }
+        case Kind::WrappedLabel: {
+            auto* label = new InfoLabel(text, parent);
             label->setFocusPolicy(Qt::NoFocus);
             return label;
         }
@@ -149,6 +156,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(ComboBox(Control::组合框_起始地区), &QComboBox::activated, this,
             &MainWindow::startRegionPicked);
     connect(Results(), &ResultList::focusedRowChanged, this, &MainWindow::focusedRowChanged);
+    connect(&Results()->Rows(), &QAbstractItemModel::modelReset, this, &MainWindow::resultsCleared);
     connect(Picture(), &PictureBox::doubleClicked, this, &MainWindow::pictureDoubleClicked);
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

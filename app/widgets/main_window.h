@@ -67,6 +67,8 @@ signals:
     void startRegionPicked();
     // A row of 超级列表框1 that did not have the focus has gained it.
     void focusedRowChanged();
+    // Every row of 超级列表框1 has been deleted.
+    void resultsCleared();
     // 图片框1 double-clicked with the left mouse button.
     void pictureDoubleClicked();
     // The window has accepted a close: anything waiting for it must stop waiting.

@@ -278,6 +278,10 @@ int QtControlSurface::ComboAddItem(Control list, const std::string& text, int va
             return -1;
         }
         combo->addItem(text, value);
+        // A QComboBox selects the first item added to it; the list's selection stays as it was.
+        if (combo->count() == 1) {
+            combo->setCurrentIndex(-1);
+        }
         return combo->count() - 1;
     });
 }

@@ -90,6 +90,18 @@ QModelIndex ResultList::moveCursor(CursorAction action, Qt::KeyboardModifiers mo
     return QTableView::moveCursor(action, modifiers);
 }
 
+// A list without a current row makes its first row current when it gains the focus (by Tab, or
+// the window becoming active). The user has not picked that row: no row gains the focus state,
+// so the first click or arrow key still reports the row it reaches.
+void ResultList::focusInEvent(QFocusEvent* event) {
+    const bool hadCurrent = currentIndex().isValid();
+    QTableView::focusInEvent(event);
+    if (!hadCurrent && currentIndex().isValid()) {
+        selectionModel()->clearCurrentIndex();
+        focusMoved_ = false;
+    }
+}
+
 // The view moves the current index before it updates the selection; the event goes out once the
 // user's input has been handled completely.
 bool ResultList::event(QEvent* event) {

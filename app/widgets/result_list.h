@@ -26,6 +26,7 @@ signals:
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void focusInEvent(QFocusEvent* event) override;
     void doItemsLayout() override;
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;

@@ -1,6 +1,8 @@
 #include "app/widgets/song_font.h"
 
+#include <QFontMetrics>
 #include <QStringList>
+#include <algorithm>
 
 namespace miyoutong {
 
@@ -24,6 +26,20 @@ QFont SongFont(int pixelSize) {
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Normal);
     return font;
+}
+
+int SongLinePitch(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int songPitch = font.pixelSize() > 0 ? font.pixelSize() : metrics.height();
+    return std::min(metrics.lineSpacing(), songPitch);
+}
+
+int SongLineBaseline(const QFont& font) {
+    // The glyphs drawn, not the face's declared line: some faces declare an ascent smaller than
+    // their characters (WenQuanYi Zen Hei Sharp), others a much taller line (Noto CJK).
+    const QRect ink =
+        QFontMetrics(font).tightBoundingRect(QString::fromUtf8("会员昵称龄地区诚信值"));
+    return std::max(0, (SongLinePitch(font) - ink.height()) / 2) - ink.top();
 }
 
 }  // namespace miyoutong

@@ -1,18 +1,23 @@
 #pragma once
 
-// Runs a program with the given arguments and standard input, and collects its standard output,
-// standard error and exit code. Files in a temporary folder carry the streams, so a large output
-// cannot block the child.
+// Runs a program with the given arguments, standard input and added environment, and collects
+// its standard output, standard error and exit code; optionally stops it after a time limit.
+// Files in a temporary folder carry the streams, so a large output cannot block the child.
 
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_directory.h"
@@ -23,6 +28,8 @@ struct ProgramResult {
     int exitCode = -1;  // -1 when the program could not be started or did not exit normally
     std::string out;
     std::string err;
+    bool started = false;
+    bool stopped = false;  // still running at the end of its time limit, and stopped then
 };
 
 inline std::string ReadWholeFile(const std::filesystem::path& path) {
@@ -35,8 +42,13 @@ inline void WriteWholeFile(const std::filesystem::path& path, const std::string&
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                                const std::string& input = {}) {
+// Runs `program` with `input` on standard input and `environment` ("NAME=value" entries, each
+// replacing the test's own NAME) added to the test's environment. With a time limit, a program
+// still running at its end is stopped and `stopped` is set.
+inline ProgramResult RunProgramWith(const std::string& program,
+                                    const std::vector<std::string>& args, const std::string& input,
+                                    const std::vector<std::string>& environment,
+                                    std::optional<std::chrono::milliseconds> timeLimit) {
     TempDirectory dir;
     const std::string in = (dir.path() / "in").string();
     const std::string out = (dir.path() / "out").string();
@@ -51,26 +63,59 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
 
     std::vector<std::string> argStrings{program};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argStrings) {
-        argv.push_back(arg.data());
+    std::vector<std::string> envStrings;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string own(*entry);
+        const std::string name = own.substr(0, own.find('=') + 1);
+        if (std::none_of(environment.begin(), environment.end(),
+                         [&name](const std::string& extra) { return extra.starts_with(name); })) {
+            envStrings.push_back(own);
+        }
     }
-    argv.push_back(nullptr);
+    envStrings.insert(envStrings.end(), environment.begin(), environment.end());
+    auto pointers = [](std::vector<std::string>& strings) {
+        std::vector<char*> list;
+        for (std::string& text : strings) {
+            list.push_back(text.data());
+        }
+        list.push_back(nullptr);
+        return list;
+    };
+    std::vector<char*> argv = pointers(argStrings);
+    std::vector<char*> envp = pointers(envStrings);
 
     ProgramResult result;
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         return result;
     }
+    result.started = true;
     int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+    const auto end = std::chrono::steady_clock::now() + timeLimit.value_or(std::chrono::hours(24));
+    pid_t waited = 0;
+    while ((waited = waitpid(pid, &status, timeLimit ? WNOHANG : 0)) == 0) {
+        if (std::chrono::steady_clock::now() >= end) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            result.stopped = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!result.stopped && waited == pid && WIFEXITED(status)) {
         result.exitCode = WEXITSTATUS(status);
     }
     result.out = ReadWholeFile(out);
     result.err = ReadWholeFile(err);
     return result;
+}
+
+inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                                const std::string& input = {}) {
+    return RunProgramWith(program, args, input, {}, std::nullopt);
 }
 
 }  // namespace miyoutong::testing_support

@@ -85,6 +85,13 @@ std::string DemoService::HostFor(const std::string& hostHeader) const {
 
 void DemoService::Route() {
     httplib::Server& server = *server_;
+    // The port is ours alone. The library's default would also set SO_REUSEPORT, which lets a
+    // second service bind beside a running one and take a share of its connections.
+    // SO_REUSEADDR alone still lets a restarted service bind while old connections linger.
+    server.set_socket_options([](socket_t socket) {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server.new_task_queue = [] { return new TimedTaskQueue; };
     server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
         // A later request on a kept-alive connection starts when its handling does.

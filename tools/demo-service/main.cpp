@@ -1,7 +1,9 @@
 // miyoutong-demo-service: the local stand-in for the dating service.
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -88,9 +90,15 @@ int main(int argc, char** argv) {
     demo::DemoService service(std::move(*regions), options, [](const std::string& line) {
         std::fprintf(stderr, "%s\n", line.c_str());
     });
+    errno = 0;
     const int bound = service.Bind(port);
     if (bound < 0) {
-        std::cerr << "miyoutong-demo-service: cannot listen on 127.0.0.1:" << port << "\n";
+        const int error = errno;
+        std::cerr << "miyoutong-demo-service: cannot listen on 127.0.0.1:" << port << ": "
+                  << (error == EADDRINUSE ? "the port is taken by another program (is another "
+                                            "demo service running?)"
+                                          : std::strerror(error))
+                  << "\n";
         return 1;
     }
     std::printf("listening on 127.0.0.1:%d\n", bound);
