@@ -1,96 +1,103 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "cli/command.h"
 #include "cli/row_format.h"
 #include "common/gbk.h"
-#include "common/memory_control_surface.h"
+#include "search/member_entry_pattern.h"
 #include "search/page_cut.h"
 #include "search/regex_holder.h"
-#include "search/result_parser.h"
 
 namespace miyoutong::cli {
 
 namespace {
 
-constexpr std::string_view kUsage = "parse [--block] [FILE]";
-constexpr int kReadError = 1;
-constexpr int kNoResult = 3;
-
+// The whole file ("-" or empty: standard input); false with errno set when it cannot be read,
+// a folder included.
 bool ReadAll(const std::string& path, std::string& out) {
-    if (path.empty() || path == "-") {
-        std::ostringstream buffer;
-        buffer << std::cin.rdbuf();
-        out = buffer.str();
-        return !std::cin.bad();
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    const bool isStdin = path.empty() || path == "-";
+    const int fd = isStdin ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return false;
     }
-    out.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    char buffer[1 << 16];
+    bool ok = true;
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    const int readError = errno;
+    if (!isStdin) {
+        ::close(fd);
+    }
+    errno = readError;
+    return ok;
 }
+
+}  // namespace
 
 // Parses a result page as the page walk does (or, with --block, a member block) and prints
 // member ID, nickname, age, region, integrity value and photo URL of each entry, tab-separated.
-int RunParse(const std::vector<std::string>& args) {
-    bool isBlock = false;
-    std::vector<std::string> positional;
-    for (const std::string& arg : args) {
-        if (arg == "--block") {
-            isBlock = true;
-        } else if (arg.size() > 1 && arg.front() == '-') {
-            return UsageError(kUsage, "unknown option '" + arg + "'");
-        } else {
-            positional.push_back(arg);
+// The groups are written straight from the decoded page: the same text the result list would
+// hold, without the round trip through GBK.
+CommandRun DefineParse(CLI::App& command) {
+    struct Options {
+        std::string path;
+        bool block = false;
+    };
+    auto options = std::make_shared<Options>();
+    command.add_option("FILE", options->path, "the saved page (default or '-': standard input)");
+    command.add_flag("--block", options->block,
+                     "the input is a member block already cut out of its page");
+    return [options] {
+        std::string input;
+        if (!ReadAll(options->path, input)) {
+            const std::string name = options->path.empty() ? "-" : options->path;
+            return Failure("cannot read '" + name + "': " + std::strerror(errno));
         }
-    }
-    if (positional.size() > 1) {
-        return UsageError(kUsage, "expected at most one FILE");
-    }
-    const std::string path = positional.empty() ? std::string() : positional.front();
-    std::string input;
-    if (!ReadAll(path, input)) {
-        std::cerr << "miyoutong-cli: cannot read '" << (path.empty() ? "-" : path)
-                  << "': " << std::strerror(errno) << "\n";
-        return kReadError;
-    }
-    if (!isBlock) {
-        if (HoldsNoResultText(input)) {
-            return kNoResult;
+        if (!options->block) {
+            if (HoldsNoResultText(input)) {
+                return kNoResult;
+            }
+            input = CutMemberBlock(input);
         }
-        input = CutMemberBlock(input);
-    }
-    RegexHolder regex;
-    if (!regex.Create()) {
-        std::cerr << "miyoutong-cli: cannot compile the member-entry pattern\n";
-        return kReadError;
-    }
-    MemoryControlSurface controls;
-    ParseResultBlock(controls, regex, input);
-    std::string out;
-    for (int row = 0; row < controls.RowCount(); ++row) {
-        std::vector<std::string> fields;
-        for (int column = kColumnMemberId; column <= kColumnPhotoUrl; ++column) {
-            fields.push_back(TsvField(controls.CellText(row, column)));
+        RegexHolder regex;
+        if (!regex.Create()) {
+            return Failure("cannot compile the member-entry pattern");
         }
-        out += JoinLine(fields, '\t');
-    }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fflush(stdout);
-    return 0;
+        const std::string text = GbkToUtf8(input);
+        std::string out;
+        out.reserve(text.size() / 2);
+        regex.ForEachMatch(
+            text,
+            [&out](RegexHolder::Groups groups) {
+                for (size_t column = 0; column < kColumnGroups.size(); ++column) {
+                    if (column > 0) {
+                        out += '\t';
+                    }
+                    const auto group = static_cast<size_t>(kColumnGroups[column]);
+                    if (group < groups.size()) {
+                        AppendTsvUtf8(out, groups[group]);
+                    }
+                }
+                out += '\n';
+            },
+            RegexHolder::Subject::ValidUtf8);
+        return WriteOut(stdout, out) ? kSuccess : kFailure;
+    };
 }
-
-const CliCommandRegistration kParse{"parse", kUsage, RunParse};
-
-}  // namespace
 
 }  // namespace miyoutong::cli

@@ -1,6 +1,13 @@
+// miyoutong-cli: the program's own logic without a window.
+
 #include <curl/curl.h>
 
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <vector>
 
 #include "cli/command.h"
 
@@ -8,53 +15,104 @@ namespace miyoutong::cli {
 
 namespace {
 
-std::vector<CliCommand>& Registry() {
-    static std::vector<CliCommand> commands;
-    return commands;
-}
+struct CommandEntry {
+    const char* name;
+    const char* summary;
+    CommandDefine define;
+    bool usesNetwork;  // libcurl is set up only for these, so the others start faster
+};
 
-int PrintCommands(std::ostream& out) {
-    out << "usage: miyoutong-cli COMMAND ...\n";
-    for (const CliCommand& command : Registry()) {
-        out << "  miyoutong-cli " << command.usage << "\n";
+const CommandEntry kCommands[] = {
+    {"search", "the whole search run: rows as each page is read, photos with --download",
+     DefineSearch, true},
+    {"url", "the search URL prefix for item values", DefineUrl, false},
+    {"parse", "the members of a saved result page, tab-separated", DefineParse, false},
+    {"fetch", "one fetch, the body to standard output", DefineFetch, true},
+    {"regions", "the start and end region lists of a region database", DefineRegions, false},
+};
+
+// An argument left over after parsing: an option nobody takes, or a value nobody expects.
+std::string LeftOverReason(const std::vector<std::string>& remaining) {
+    for (const std::string& arg : remaining) {
+        if (arg.size() > 1 && arg.front() == '-') {
+            return "unknown option '" + arg.substr(0, arg.find('=')) + "'";
+        }
     }
-    return kUsageError;
+    return "unexpected argument '" + remaining.front() + "'";
 }
 
 }  // namespace
 
-CliCommandRegistration::CliCommandRegistration(std::string_view name, std::string_view usage,
-                                               CommandFunction run) {
-    Registry().push_back({name, usage, run});
+int UsageError(std::string_view command, std::string_view reason) {
+    const std::string who = command.empty() ? "miyoutong-cli" : "miyoutong-cli " + std::string(command);
+    std::cerr << who << ": " << reason << " (see " << who << " --help)\n";
+    return kUsageError;
 }
 
-const std::vector<CliCommand>& Commands() { return Registry(); }
+int Failure(std::string_view message) {
+    std::cerr << "miyoutong-cli: " << message << "\n";
+    return kFailure;
+}
 
-int UsageError(std::string_view usage, std::string_view reason) {
-    std::cerr << "miyoutong-cli: " << reason << " (usage: miyoutong-cli " << usage << ")\n";
-    return kUsageError;
+bool WriteOut(std::FILE* stream, std::string_view bytes, std::string_view what) {
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+    if (std::fflush(stream) != 0 || !written || std::ferror(stream)) {
+        Failure("cannot write " + std::string(what) + ": " + std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace miyoutong::cli
 
 int main(int argc, char** argv) {
     using namespace miyoutong::cli;
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (argc < 2) {
-        return PrintCommands(std::cerr);
+    CLI::App app("miyoutong-cli: the search, the parser and the region lists of miyoutong, "
+                 "without a window.",
+                 "miyoutong-cli");
+    app.set_version_flag("--version", "miyoutong-cli " MIYOUTONG_VERSION,
+                         "print the name and version and exit");
+    app.require_subcommand(1);
+    app.footer(std::string(kExitCodeHelp));
+    struct Defined {
+        CLI::App* command;
+        CommandRun run;
+        bool usesNetwork;
+    };
+    std::vector<Defined> commands;
+    for (const CommandEntry& entry : kCommands) {
+        CLI::App* command = app.add_subcommand(entry.name, entry.summary);
+        command->allow_extras();
+        command->footer(std::string(kExitCodeHelp));
+        commands.push_back({command, entry.define(*command), entry.usesNetwork});
     }
-    const std::string name = argv[1];
-    if (name == "--help" || name == "-h" || name == "help") {
-        PrintCommands(std::cout);
-        return 0;
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kSuccess : kFailure;
+    } catch (const CLI::CallForVersion& version) {
+        std::cout << version.what() << "\n";
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kSuccess : kFailure;
+    } catch (const CLI::ParseError& error) {
+        const auto chosen = app.get_subcommands();
+        return UsageError(chosen.empty() ? "" : chosen.front()->get_name(), error.what());
     }
-    for (const CliCommand& command : Commands()) {
-        if (command.name == name) {
-            const int code = command.run(std::vector<std::string>(argv + 2, argv + argc));
-            curl_global_cleanup();
-            return code;
+    for (const Defined& defined : commands) {
+        CLI::App& command = *defined.command;
+        if (!command.parsed()) {
+            continue;
         }
+        if (!command.remaining().empty()) {
+            return UsageError(command.get_name(), LeftOverReason(command.remaining()));
+        }
+        if (!defined.usesNetwork) {
+            return defined.run();
+        }
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        const int code = defined.run();
+        curl_global_cleanup();
+        return code;
     }
-    std::cerr << "miyoutong-cli: unknown command '" << name << "'\n";
-    return PrintCommands(std::cerr);
+    return kUsageError;
 }
