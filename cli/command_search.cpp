@@ -45,7 +45,15 @@ struct SearchOptions {
     bool quiet = false;
     bool skipExisting = false;
     int jobs = kDefaultPhotoJobs;
+    double timeoutSeconds = 18;
 };
+
+FetchLimits Limits(const SearchOptions& options) {
+    FetchLimits limits;
+    limits.connectTimeoutMs = limits.stallTimeoutMs =
+        static_cast<long>(options.timeoutSeconds * 1000);
+    return limits;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -181,6 +189,7 @@ private:
                 WriteRows(controls_.RowCount());
             }
         };
+        hooks.limits = Limits(options_);
         FetchResultPages(controls_, regex,
                          BuildSearchUrl(options_.criteria.ToCriteria(), 1, options_.host), stop,
                          hooks);
@@ -198,6 +207,7 @@ private:
         settings.directory = options_.downloadDirectory;
         settings.jobs = options_.jobs;
         settings.skipExisting = options_.skipExisting;
+        settings.limits = Limits(options_);
         const std::string total = std::to_string(jobs.size());
         size_t finished = 0;
         const auto progress = [&] {
@@ -211,7 +221,7 @@ private:
                 ++finished;
                 progress();
                 WriteRows(static_cast<int>(row) + 1);
-                return !writeFailed_;
+                return !writeFailed_ && result.outcome != PhotoResult::Outcome::WriteFailed;
             },
             progress);
         photoSeconds_ = SecondsSince(start);
@@ -232,7 +242,6 @@ private:
                 controls_.SetCellText(row, kColumnDownloadState, Gbk("下载失败"));
                 if (result.outcome == Outcome::WriteFailed) {
                     // The folder cannot take photos: the rest would fail alike.
-                    writeFailed_ = true;
                     StopCommand();
                 }
                 status_.Say("photo of member " + GbkToUtf8(controls_.CellText(row, kColumnMemberId)) +
@@ -352,6 +361,11 @@ CommandRun DefineSearch(CLI::App& command) {
     command.add_option("--jobs,-j", options->jobs, "photos fetched at once, 1 to 16 (default 4)")
         ->type_name("N")
         ->check(CLI::Range(1, kMaxPhotoJobs));
+    command.add_option("--timeout", options->timeoutSeconds,
+                       "seconds a connection may take to open, and a page or photo may go "
+                       "without data, before it counts as failed (default 18)")
+        ->type_name("S")
+        ->check(CLI::Range(0.1, 600.0));
     command.add_flag("--skip-existing", options->skipExisting,
                      "keep a photo whose file is there and not empty (the row reads as saved)");
     command.add_flag("--keep-going", options->keepGoing,

@@ -86,6 +86,27 @@ int main(int argc, char** argv) {
         command->footer(std::string(kExitCodeHelp));
         commands.push_back({command, entry.define(*command), entry.usesNetwork});
     }
+    // Caught before CLI11, which would take the next argument as the value of "--name=".
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.size() > 3 && arg.starts_with("--") && arg.ends_with('=') &&
+            arg.find('=') == arg.size() - 1) {
+            return UsageError(i > 1 ? argv[1] : "",
+                              "option '" + std::string(arg.substr(0, arg.size() - 1)) +
+                                  "' needs a value");
+        }
+    }
+    const auto isCommand = [](std::string_view name) {
+        for (const CommandEntry& entry : kCommands) {
+            if (name == entry.name) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (argc > 1 && argv[1][0] != '-' && !isCommand(argv[1])) {
+        return UsageError("", "unknown command '" + std::string(argv[1]) + "'");
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

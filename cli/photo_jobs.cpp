@@ -48,6 +48,7 @@ PhotoResult FetchOne(const PhotoJob& job, const PhotoSettings& settings,
     options.complete = &complete;
     options.failure = &result.reason;
     options.shouldAbort = halted;
+    options.limits = settings.limits;
     const Bytes photo = FetchBytes(job.url, options);
     if (halted()) {
         return {};

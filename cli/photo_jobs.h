@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/stop_flag.h"
+#include "web/fetch.h"
 
 namespace miyoutong::cli {
 
@@ -34,6 +35,7 @@ struct PhotoSettings {
     std::string directory;      // the photo folders go below it
     int jobs = kDefaultPhotoJobs;
     bool skipExisting = false;  // keep a photo file that is there and not empty
+    FetchLimits limits;
 };
 
 // Downloads the photos on `settings.jobs` threads. `done` hears of every job in order, on the

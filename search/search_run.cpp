@@ -35,6 +35,7 @@ void FetchResultPages(ControlSurface& controls, const RegexHolder& regex, const 
     FetchOptions options;
     options.handlePendingEvents = [&controls] { controls.HandlePendingEvents(); };
     options.shouldAbort = [&stop] { return stop.load(); };
+    options.limits = hooks.limits;
     if (hooks.afterFetch) {
         options.statusCode = &fetch.status;
         options.complete = &fetch.complete;

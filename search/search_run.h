@@ -7,6 +7,7 @@
 #include "common/stop_flag.h"
 #include "search/regex_holder.h"
 #include "search/search_query.h"
+#include "web/fetch.h"
 
 namespace miyoutong {
 
@@ -38,6 +39,7 @@ struct PageWalkHooks {
     // After each fetch that was not stopped; false ends the walk there, the page unread.
     std::function<bool(const PageFetch&)> afterFetch;
     std::function<void(int page)> afterParse;  // after a page's rows were added
+    FetchLimits limits;                        // time and size bounds of each fetch
 };
 
 // The page loop of WalkResultPages alone: fetches pages 1 to 55 of the prefix, stops at the page

@@ -70,7 +70,12 @@ TEST_F(CliSearchTest, ListsWhatTheServiceShows) {
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines[0], "序号\t会员ID\t昵称\t年龄\t地区\t诚信值\t相片地址\t是否已下载\t保存地址");
         EXPECT_EQ(lines.size() - 1, std::min<size_t>(Expected(c.params), 1100)) << args[3];
-        EXPECT_TRUE(result.err.empty()) << "no progress when stderr is not a terminal";
+        // No progress line when standard error is not a terminal: the summary alone, after a
+        // warning when the last page was full.
+        EXPECT_EQ(result.err.find('\r'), std::string::npos);
+        ASSERT_EQ(Lines(result.err).size(), Expected(c.params) >= 1100 ? 2u : 1u) << result.err;
+        EXPECT_TRUE(result.err.starts_with("miyoutong-cli: ")) << result.err;
+        EXPECT_NE(result.err.find(" members"), std::string::npos) << result.err;
     }
 }
 
@@ -87,7 +92,6 @@ TEST_F(CliSearchTest, DownloadSavesPhotosAsTheWindowDoes) {
                                    {"search", "--host", Host(), "--gender", "1", "--start-region",
                                     "9", "--ageend", "40", "--download", dir.str(), "--format",
                                     "csv"});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto lines = Lines(result.out);
     ASSERT_GT(lines.size(), 1u);
     EXPECT_EQ(lines[0], "序号,会员ID,昵称,年龄,地区,诚信值,相片地址,是否已下载,保存地址");
@@ -103,6 +107,9 @@ TEST_F(CliSearchTest, DownloadSavesPhotosAsTheWindowDoes) {
         }
     }
     EXPECT_EQ(saved + failed, static_cast<int>(lines.size()) - 1);
+    // A photo that failed is a failure of the run, said on standard error.
+    EXPECT_EQ(result.exitCode, failed > 0 ? 1 : 0) << result.err;
+    EXPECT_EQ(static_cast<int>(Lines(result.err).size()), failed + 1) << result.err;
     EXPECT_EQ(dir.Files().size(), static_cast<size_t>(saved));
     for (const std::string& file : dir.Files()) {
         EXPECT_TRUE(file.starts_with("f/")) << file;
