@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -18,34 +20,73 @@ namespace miyoutong::cli {
 
 namespace {
 
-// The whole file ("-" or empty: standard input); false with errno set when it cannot be read,
-// a folder included.
-bool ReadAll(const std::string& path, std::string& out) {
-    const bool isStdin = path.empty() || path == "-";
-    const int fd = isStdin ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    char buffer[1 << 16];
-    bool ok = true;
-    while (true) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
+// The bytes of a file ("-" or empty: standard input): a regular file is mapped, anything else
+// read whole.
+class Input {
+public:
+    Input() = default;
+    ~Input() {
+        if (mapped_ != nullptr) {
+            ::munmap(mapped_, size_);
         }
-        if (n <= 0) {
-            ok = n == 0;
-            break;
+    }
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    // False with errno set when the file cannot be read, a folder included.
+    bool Open(const std::string& path) {
+        const bool isStdin = path.empty() || path == "-";
+        const int fd = isStdin ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
         }
-        out.append(buffer, static_cast<size_t>(n));
+        struct stat info = {};
+        bool ok = false;
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+            size_ = static_cast<size_t>(info.st_size);
+            void* map = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (map != MAP_FAILED) {
+                mapped_ = map;
+                bytes_ = std::string_view(static_cast<const char*>(map), size_);
+                ok = true;
+            }
+        }
+        if (mapped_ == nullptr) {
+            ok = ReadAll(fd);
+        }
+        const int error = errno;
+        if (!isStdin) {
+            ::close(fd);
+        }
+        errno = error;
+        return ok;
     }
-    const int readError = errno;
-    if (!isStdin) {
-        ::close(fd);
+
+    std::string_view Bytes() const { return bytes_; }
+
+private:
+    bool ReadAll(int fd) {
+        char buffer[1 << 16];
+        while (true) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                bytes_ = read_;
+                return n == 0;
+            }
+            read_.append(buffer, static_cast<size_t>(n));
+        }
     }
-    errno = readError;
-    return ok;
-}
+
+    void* mapped_ = nullptr;
+    size_t size_ = 0;
+    std::string read_;
+    std::string_view bytes_;
+};
+
+constexpr size_t kOutputChunk = 1 << 20;
 
 }  // namespace
 
@@ -63,27 +104,29 @@ CommandRun DefineParse(CLI::App& command) {
     command.add_flag("--block", options->block,
                      "the input is a member block already cut out of its page");
     return [options] {
-        std::string input;
-        if (!ReadAll(options->path, input)) {
+        Input input;
+        if (!input.Open(options->path)) {
             const std::string name = options->path.empty() ? "-" : options->path;
             return Failure("cannot read '" + name + "': " + std::strerror(errno));
         }
+        std::string_view block = input.Bytes();
         if (!options->block) {
-            if (HoldsNoResultText(input)) {
+            if (HoldsNoResultText(block)) {
                 return kNoResult;
             }
-            input = CutMemberBlock(input);
+            block = MemberBlockOf(block);
         }
         RegexHolder regex;
         if (!regex.Create()) {
             return Failure("cannot compile the member-entry pattern");
         }
-        const std::string text = GbkToUtf8(input);
+        const std::string text = GbkToUtf8(block);
         std::string out;
-        out.reserve(text.size() / 2);
+        out.reserve(kOutputChunk + 4096);
+        bool written = true;
         regex.ForEachMatch(
             text,
-            [&out](RegexHolder::Groups groups) {
+            [&out, &written](RegexHolder::Groups groups) {
                 for (size_t column = 0; column < kColumnGroups.size(); ++column) {
                     if (column > 0) {
                         out += '\t';
@@ -94,9 +137,13 @@ CommandRun DefineParse(CLI::App& command) {
                     }
                 }
                 out += '\n';
+                if (out.size() >= kOutputChunk && written) {
+                    written = WriteOut(stdout, out);
+                    out.clear();
+                }
             },
             RegexHolder::Subject::ValidUtf8);
-        return WriteOut(stdout, out) ? kSuccess : kFailure;
+        return written && WriteOut(stdout, out) ? kSuccess : kFailure;
     };
 }
 

@@ -116,7 +116,19 @@ std::string TsvField(std::string_view gbk) {
     return out;
 }
 
-void AppendTsvUtf8(std::string& out, std::string_view utf8) { AppendTsv(out, utf8, false); }
+void AppendTsvUtf8(std::string& out, std::string_view utf8) {
+    // Runs without a byte to escape go in whole: most fields have none.
+    size_t start = 0;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (c == '\\' || c == '\t' || c == '\r' || c == '\n') {
+            out.append(utf8.substr(start, i - start));
+            AppendTsv(out, utf8.substr(i, 1), false);
+            start = i + 1;
+        }
+    }
+    out.append(utf8.substr(start));
+}
 
 std::string JoinLine(const std::vector<std::string>& fields, char separator) {
     std::string line;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -134,37 +135,76 @@ char32_t NextCodePoint(std::string_view in, size_t& pos) {
 
 }  // namespace
 
+namespace {
+
+// The UTF-8 bytes of a code point at `out`; their count.
+size_t PutUtf8(char32_t cp, char* out) {
+    if (cp < 0x80) {
+        out[0] = static_cast<char>(cp);
+        return 1;
+    }
+    if (cp < 0x800) {
+        out[0] = static_cast<char>(0xC0 | cp >> 6);
+        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | cp >> 12);
+        out[1] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | cp >> 18);
+    out[1] = static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+    out[2] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 4;
+}
+
+}  // namespace
+
 std::string GbkToUtf8(std::string_view gbk) {
     const GbkTables& tables = Tables();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(gbk.data());
+    const size_t size = gbk.size();
     std::string out;
-    out.reserve(gbk.size() + gbk.size() / 2);
+    out.reserve(size + size / 2);
     size_t pos = 0;
-    while (pos < gbk.size()) {
-        // Runs of ASCII, the bulk of a web page, are copied whole.
+    while (pos < size) {
+        // Runs of ASCII, the bulk of a web page, are copied whole; found eight bytes at a time.
         size_t run = pos;
-        while (run < gbk.size() && static_cast<unsigned char>(gbk[run]) < 0x80) {
+        for (std::uint64_t word = 0; run + 8 <= size; run += 8) {
+            std::memcpy(&word, bytes + run, 8);
+            if ((word & 0x8080808080808080ull) != 0) {
+                break;
+            }
+        }
+        while (run < size && bytes[run] < 0x80) {
             ++run;
         }
         out.append(gbk.data() + pos, run - pos);
         pos = run;
-        if (pos >= gbk.size()) {
-            break;
+        // Then the characters up to the next ASCII byte, gathered before they are appended.
+        char buffer[512];
+        size_t used = 0;
+        while (pos < size && bytes[pos] >= 0x80 && used + 4 <= sizeof buffer) {
+            const unsigned char lead = bytes[pos];
+            char32_t cp = kNoCharacter;
+            size_t width = 1;
+            if (lead >= 0x81 && lead <= 0xFE && pos + 1 < size) {
+                cp = tables.Pair(lead, bytes[pos + 1]);
+                width = 2;
+            } else if (lead == 0x80) {
+                cp = tables.SingleByte80();
+            }
+            if (cp == kNoCharacter) {
+                cp = kGbkByteEscapeBase + lead;
+                width = 1;
+            }
+            used += PutUtf8(cp, buffer + used);
+            pos += width;
         }
-        const auto lead = static_cast<unsigned char>(gbk[pos]);
-        char32_t cp = kNoCharacter;
-        size_t width = 1;
-        if (lead >= 0x81 && lead <= 0xFE && pos + 1 < gbk.size()) {
-            cp = tables.Pair(lead, static_cast<unsigned char>(gbk[pos + 1]));
-            width = 2;
-        } else if (lead == 0x80) {
-            cp = tables.SingleByte80();
-        }
-        if (cp == kNoCharacter) {
-            cp = kGbkByteEscapeBase + lead;
-            width = 1;
-        }
-        AppendUtf8(out, cp);
-        pos += width;
+        out.append(buffer, used);
     }
     return out;
 }
