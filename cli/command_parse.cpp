@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -88,6 +89,22 @@ private:
 
 constexpr size_t kOutputChunk = 1 << 20;
 
+// Reserves room for a text of megabytes, asking for huge pages: one page fault then brings 2 MB
+// instead of 4 KB, and a page of 20,000 entries would otherwise fault thousands of times.
+void ReserveLarge(std::string& text, size_t size) {
+    constexpr size_t kHugePage = 2u << 20;
+    text.reserve(size);
+    if (size < 2 * kHugePage) {
+        return;
+    }
+    const auto start = reinterpret_cast<std::uintptr_t>(text.data());
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = (start + size) & ~(kHugePage - 1);
+    if (end > aligned) {
+        ::madvise(reinterpret_cast<void*>(aligned), end - aligned, MADV_HUGEPAGE);
+    }
+}
+
 }  // namespace
 
 // Parses a result page as the page walk does (or, with --block, a member block) and prints
@@ -120,7 +137,9 @@ CommandRun DefineParse(CLI::App& command) {
         if (!regex.Create()) {
             return Failure("cannot compile the member-entry pattern");
         }
-        const std::string text = GbkToUtf8(block);
+        std::string text;
+        ReserveLarge(text, block.size() + block.size() / 2);
+        AppendGbkAsUtf8(block, text);
         std::string out;
         out.reserve(kOutputChunk + 4096);
         bool written = true;

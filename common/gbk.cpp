@@ -2,7 +2,9 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -21,7 +23,7 @@ constexpr char32_t kNoCharacter = 0;
 // back into the bytes it came from.
 class GbkTables {
 public:
-    GbkTables() : decode_(kPairCount, kNoCharacter), encode_(0x10000, 0) {
+    GbkTables() : decode_(kPairCount, kNoCharacter), utf8_(kPairCount, 0), encode_(0x10000, 0) {
         iconv_t converter = iconv_open("UTF-32LE", "CP936");
         if (converter == reinterpret_cast<iconv_t>(-1)) {
             return;
@@ -38,6 +40,7 @@ public:
                     continue;
                 }
                 decode_[PairIndex(lead, trail)] = cp;
+                utf8_[PairIndex(lead, trail)] = PackedUtf8(cp);
                 encode_[cp] = static_cast<std::uint16_t>(lead << 8 | trail);
             }
         }
@@ -57,6 +60,12 @@ public:
 
     char32_t SingleByte80() const { return singleByte80_; }
 
+    // The UTF-8 bytes of a pair's character in the low three bytes, their count in the high
+    // byte; 0 when the pair is no character. The trail byte must lie in 0x40..0xFE.
+    std::uint32_t PairUtf8(unsigned char lead, unsigned char trail) const {
+        return utf8_[PairIndex(lead, trail)];
+    }
+
     // The GBK bytes of a BMP code point as (lead << 8 | trail), a single byte, or 0.
     std::uint16_t Encode(char32_t cp) const { return cp <= 0xFFFF ? encode_[cp] : 0; }
 
@@ -67,10 +76,24 @@ private:
         return (lead - 0x81) * 191 + (trail - 0x40);
     }
 
-    static char32_t Convert(iconv_t converter, std::vector<unsigned char> in) {
+    // A BMP code point's UTF-8 as PairUtf8 gives it.
+    static std::uint32_t PackedUtf8(char32_t cp) {
+        if (cp < 0x80) {
+            return 1u << 24 | cp;
+        }
+        if (cp < 0x800) {
+            return 2u << 24 | (0x80 | (cp & 0x3F)) << 8 | (0xC0 | cp >> 6);
+        }
+        return 3u << 24 | (0x80 | (cp & 0x3F)) << 16 | (0x80 | (cp >> 6 & 0x3F)) << 8 |
+               (0xE0 | cp >> 12);
+    }
+
+    static char32_t Convert(iconv_t converter, std::initializer_list<unsigned char> bytes) {
+        unsigned char in[2] = {};
+        std::copy(bytes.begin(), bytes.end(), in);
         unsigned char out[8] = {};
-        char* inPtr = reinterpret_cast<char*>(in.data());
-        size_t inLeft = in.size();
+        char* inPtr = reinterpret_cast<char*>(in);
+        size_t inLeft = bytes.size();
         char* outPtr = reinterpret_cast<char*>(out);
         size_t outLeft = sizeof out;
         iconv(converter, nullptr, nullptr, nullptr, nullptr);
@@ -82,6 +105,7 @@ private:
     }
 
     std::vector<char32_t> decode_;
+    std::vector<std::uint32_t> utf8_;
     std::vector<std::uint16_t> encode_;
     char32_t singleByte80_ = kNoCharacter;
 };
@@ -164,11 +188,16 @@ size_t PutUtf8(char32_t cp, char* out) {
 }  // namespace
 
 std::string GbkToUtf8(std::string_view gbk) {
+    std::string out;
+    out.reserve(gbk.size() + gbk.size() / 2);
+    AppendGbkAsUtf8(gbk, out);
+    return out;
+}
+
+void AppendGbkAsUtf8(std::string_view gbk, std::string& out) {
     const GbkTables& tables = Tables();
     const auto* bytes = reinterpret_cast<const unsigned char*>(gbk.data());
     const size_t size = gbk.size();
-    std::string out;
-    out.reserve(size + size / 2);
     size_t pos = 0;
     while (pos < size) {
         // Runs of ASCII, the bulk of a web page, are copied whole; found eight bytes at a time.
@@ -189,6 +218,19 @@ std::string GbkToUtf8(std::string_view gbk) {
         size_t used = 0;
         while (pos < size && bytes[pos] >= 0x80 && used + 4 <= sizeof buffer) {
             const unsigned char lead = bytes[pos];
+            // The common case, a whole character, straight from the table.
+            if (lead != 0x80 && lead != 0xFF && pos + 1 < size && bytes[pos + 1] >= 0x40 &&
+                bytes[pos + 1] != 0xFF) {
+                const std::uint32_t packed = tables.PairUtf8(lead, bytes[pos + 1]);
+                if (packed != 0) {
+                    buffer[used] = static_cast<char>(packed & 0xFF);
+                    buffer[used + 1] = static_cast<char>(packed >> 8 & 0xFF);
+                    buffer[used + 2] = static_cast<char>(packed >> 16 & 0xFF);
+                    used += packed >> 24;
+                    pos += 2;
+                    continue;
+                }
+            }
             char32_t cp = kNoCharacter;
             size_t width = 1;
             if (lead >= 0x81 && lead <= 0xFE && pos + 1 < size) {
@@ -206,7 +248,6 @@ std::string GbkToUtf8(std::string_view gbk) {
         }
         out.append(buffer, used);
     }
-    return out;
 }
 
 std::string Utf8ToGbk(std::string_view utf8) {

@@ -10,6 +10,8 @@
 namespace miyoutong {
 
 std::string GbkToUtf8(std::string_view gbk);
+// The same appended to `out`, for callers that prepare its memory.
+void AppendGbkAsUtf8(std::string_view gbk, std::string& out);
 
 // Code points that GBK cannot hold become "?"; malformed UTF-8 bytes become "?" too.
 std::string Utf8ToGbk(std::string_view utf8);
