@@ -1,3 +1,5 @@
+#include <curl/curl.h>
+
 #include <CLI/CLI.hpp>
 #include <memory>
 
@@ -29,7 +31,9 @@ CommandRun DefineFetch(CLI::App& command) {
         fetch.statusCode = &status;
         fetch.complete = &complete;
         fetch.failure = &failure;
+        curl_global_init(CURL_GLOBAL_DEFAULT);
         const Bytes bytes = FetchBytes(options->url, fetch);
+        curl_global_cleanup();
         std::string body(bytes.begin(), bytes.end());
         if (options->text) {
             body = BytesToText(body);

@@ -1,3 +1,4 @@
+#include <curl/curl.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -388,7 +389,12 @@ CommandRun DefineSearch(CLI::App& command) {
                      "in CSV, write cells starting with = + - @ tab or CR as they are, not "
                      "behind an apostrophe");
     command.add_flag("--quiet,-q", options->quiet, "no progress line and no summary line");
-    return [options] { return RunSearchCommand(*options); };
+    return [options] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        const int code = RunSearchCommand(*options);
+        curl_global_cleanup();
+        return code;
+    };
 }
 
 }  // namespace miyoutong::cli

@@ -1,6 +1,11 @@
 // miyoutong-cli: the program's own logic without a window.
+//
+// Built twice. miyoutong-cli-tools (MIYOUTONG_CLI_TOOLS) runs every command. miyoutong-cli runs
+// parse and url itself and hands search, fetch and regions to miyoutong-cli-tools beside it by
+// exec (same process, arguments, signals and exit code): it does not load libcurl, libmdb and
+// the dozens of libraries behind them, so a parse starts in a fraction of the time.
 
-#include <curl/curl.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
@@ -10,6 +15,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "common/program_directory.h"
 
 namespace miyoutong::cli {
 
@@ -19,17 +25,32 @@ struct CommandEntry {
     const char* name;
     const char* summary;
     CommandDefine define;
-    bool usesNetwork;  // libcurl is set up only for these, so the others start faster
 };
+
+#ifdef MIYOUTONG_CLI_TOOLS
+#define MIYOUTONG_TOOL(define) define
+#else
+#define MIYOUTONG_TOOL(define) nullptr  // run by miyoutong-cli-tools
+#endif
 
 const CommandEntry kCommands[] = {
     {"search", "the whole search run: rows as each page is read, photos with --download",
-     DefineSearch, true},
-    {"url", "the search URL prefix for item values", DefineUrl, false},
-    {"parse", "the members of a saved result page, tab-separated", DefineParse, false},
-    {"fetch", "one fetch, the body to standard output", DefineFetch, true},
-    {"regions", "the start and end region lists of a region database", DefineRegions, false},
+     MIYOUTONG_TOOL(DefineSearch)},
+    {"url", "the search URL prefix for item values", DefineUrl},
+    {"parse", "the members of a saved result page, tab-separated", DefineParse},
+    {"fetch", "one fetch, the body to standard output", MIYOUTONG_TOOL(DefineFetch)},
+    {"regions", "the start and end region lists of a region database",
+     MIYOUTONG_TOOL(DefineRegions)},
 };
+
+constexpr char kToolsProgram[] = "miyoutong-cli-tools";
+
+// Replaces this process by miyoutong-cli-tools with the same arguments; returns only on failure.
+int HandToTools(char** argv) {
+    const std::string path = JoinPath(ExecutableDirectory(), kToolsProgram);
+    ::execv(path.c_str(), argv);
+    return Failure("cannot start " + path + ": " + std::strerror(errno));
+}
 
 // An argument left over after parsing: an option nobody takes, or a value nobody expects.
 std::string LeftOverReason(const std::vector<std::string>& remaining) {
@@ -67,6 +88,11 @@ bool WriteOut(std::FILE* stream, std::string_view bytes, std::string_view what) 
 
 int main(int argc, char** argv) {
     using namespace miyoutong::cli;
+    for (const CommandEntry& entry : kCommands) {
+        if (argc > 1 && entry.define == nullptr && std::string_view(argv[1]) == entry.name) {
+            return HandToTools(argv);
+        }
+    }
     CLI::App app("miyoutong-cli: the search, the parser and the region lists of miyoutong, "
                  "without a window.",
                  "miyoutong-cli");
@@ -77,14 +103,15 @@ int main(int argc, char** argv) {
     struct Defined {
         CLI::App* command;
         CommandRun run;
-        bool usesNetwork;
     };
     std::vector<Defined> commands;
     for (const CommandEntry& entry : kCommands) {
         CLI::App* command = app.add_subcommand(entry.name, entry.summary);
         command->allow_extras();
         command->footer(std::string(kExitCodeHelp));
-        commands.push_back({command, entry.define(*command), entry.usesNetwork});
+        if (entry.define != nullptr) {
+            commands.push_back({command, entry.define(*command)});
+        }
     }
     // Caught before CLI11, which would take the next argument as the value of "--name=".
     for (int i = 1; i < argc; ++i) {
@@ -127,13 +154,7 @@ int main(int argc, char** argv) {
         if (!command.remaining().empty()) {
             return UsageError(command.get_name(), LeftOverReason(command.remaining()));
         }
-        if (!defined.usesNetwork) {
-            return defined.run();
-        }
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        const int code = defined.run();
-        curl_global_cleanup();
-        return code;
+        return defined.run();
     }
     return kUsageError;
 }
