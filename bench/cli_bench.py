@@ -158,7 +158,7 @@ def main():
     print(f"jobs1_photo_s {t1:.2f}")
     print(f"jobs4_photo_s {t4:.2f}")
     print(f"jobs4_speedup {jobs_ratio:.2f}")
-    print(f"load_average {' '.join(os.getloadavg().__repr__().strip('()').split(', '))}")
+    print("load_average " + " ".join(f"{x:.2f}" for x in os.getloadavg()))
     missed = []
     if parse_ratio < PARSE_GOAL:
         missed.append(f"parse: {parse_ratio:.1f}x Python re, goal >= {PARSE_GOAL}x")

@@ -5,9 +5,9 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "cli/command.h"
@@ -89,21 +89,30 @@ private:
 
 constexpr size_t kOutputChunk = 1 << 20;
 
-// Reserves room for a text of megabytes, asking for huge pages: one page fault then brings 2 MB
-// instead of 4 KB, and a page of 20,000 entries would otherwise fault thousands of times.
-void ReserveLarge(std::string& text, size_t size) {
-    constexpr size_t kHugePage = 2u << 20;
-    text.reserve(size);
-    if (size < 2 * kHugePage) {
-        return;
+// Memory for a text of megabytes, untouched until written, in huge pages where the system has
+// them: one page fault then brings 2 MB instead of 4 KB, and a page of 20,000 entries would
+// otherwise fault thousands of times.
+class LargeBuffer {
+public:
+    explicit LargeBuffer(size_t size) : size_(size) {
+        void* memory = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                              -1, 0);
+        if (memory == MAP_FAILED) {
+            throw std::bad_alloc();
+        }
+        ::madvise(memory, size_, MADV_HUGEPAGE);
+        data_ = static_cast<char*>(memory);
     }
-    const auto start = reinterpret_cast<std::uintptr_t>(text.data());
-    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t end = (start + size) & ~(kHugePage - 1);
-    if (end > aligned) {
-        ::madvise(reinterpret_cast<void*>(aligned), end - aligned, MADV_HUGEPAGE);
-    }
-}
+    ~LargeBuffer() { ::munmap(data_, size_); }
+    LargeBuffer(const LargeBuffer&) = delete;
+    LargeBuffer& operator=(const LargeBuffer&) = delete;
+
+    char* data() { return data_; }
+
+private:
+    size_t size_;
+    char* data_ = nullptr;
+};
 
 }  // namespace
 
@@ -137,9 +146,8 @@ CommandRun DefineParse(CLI::App& command) {
         if (!regex.Create()) {
             return Failure("cannot compile the member-entry pattern");
         }
-        std::string text;
-        ReserveLarge(text, block.size() + block.size() / 2);
-        AppendGbkAsUtf8(block, text);
+        LargeBuffer decoded(3 * block.size() + 24);
+        const std::string_view text(decoded.data(), WriteGbkAsUtf8(block, decoded.data()));
         std::string out;
         out.reserve(kOutputChunk + 4096);
         bool written = true;

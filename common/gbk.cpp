@@ -187,67 +187,84 @@ size_t PutUtf8(char32_t cp, char* out) {
 
 }  // namespace
 
-std::string GbkToUtf8(std::string_view gbk) {
-    std::string out;
-    out.reserve(gbk.size() + gbk.size() / 2);
-    AppendGbkAsUtf8(gbk, out);
-    return out;
-}
+namespace {
 
-void AppendGbkAsUtf8(std::string_view gbk, std::string& out) {
+// Converts the characters of bytes[0, size) that start before `stop`, from `pos`, writing at
+// `out`; returns the end of what was written. A character may reach one byte past `stop`, and
+// ASCII is copied eight bytes at a time, so `out` must have room for 3 × (stop - pos) + 24 bytes.
+char* ConvertCharacters(const unsigned char* bytes, size_t size, size_t& pos, size_t stop,
+                        char* out) {
     const GbkTables& tables = Tables();
-    const auto* bytes = reinterpret_cast<const unsigned char*>(gbk.data());
-    const size_t size = gbk.size();
-    size_t pos = 0;
-    while (pos < size) {
-        // Runs of ASCII, the bulk of a web page, are copied whole; found eight bytes at a time.
-        size_t run = pos;
-        for (std::uint64_t word = 0; run + 8 <= size; run += 8) {
-            std::memcpy(&word, bytes + run, 8);
+    while (pos < stop) {
+        // Runs of ASCII, the bulk of a web page, eight bytes at a time.
+        for (std::uint64_t word = 0; pos < stop && pos + 8 <= size; pos += 8, out += 8) {
+            std::memcpy(&word, bytes + pos, 8);
             if ((word & 0x8080808080808080ull) != 0) {
                 break;
             }
+            std::memcpy(out, &word, 8);
         }
-        while (run < size && bytes[run] < 0x80) {
-            ++run;
+        if (pos >= stop) {
+            break;
         }
-        out.append(gbk.data() + pos, run - pos);
-        pos = run;
-        // Then the characters up to the next ASCII byte, gathered before they are appended.
-        char buffer[512];
-        size_t used = 0;
-        while (pos < size && bytes[pos] >= 0x80 && used + 4 <= sizeof buffer) {
-            const unsigned char lead = bytes[pos];
-            // The common case, a whole character, straight from the table.
-            if (lead != 0x80 && lead != 0xFF && pos + 1 < size && bytes[pos + 1] >= 0x40 &&
-                bytes[pos + 1] != 0xFF) {
-                const std::uint32_t packed = tables.PairUtf8(lead, bytes[pos + 1]);
-                if (packed != 0) {
-                    buffer[used] = static_cast<char>(packed & 0xFF);
-                    buffer[used + 1] = static_cast<char>(packed >> 8 & 0xFF);
-                    buffer[used + 2] = static_cast<char>(packed >> 16 & 0xFF);
-                    used += packed >> 24;
-                    pos += 2;
-                    continue;
-                }
-            }
-            char32_t cp = kNoCharacter;
-            size_t width = 1;
-            if (lead >= 0x81 && lead <= 0xFE && pos + 1 < size) {
-                cp = tables.Pair(lead, bytes[pos + 1]);
-                width = 2;
-            } else if (lead == 0x80) {
-                cp = tables.SingleByte80();
-            }
-            if (cp == kNoCharacter) {
-                cp = kGbkByteEscapeBase + lead;
-                width = 1;
-            }
-            used += PutUtf8(cp, buffer + used);
-            pos += width;
+        const unsigned char lead = bytes[pos];
+        if (lead < 0x80) {
+            *out++ = static_cast<char>(lead);
+            ++pos;
+            continue;
         }
-        out.append(buffer, used);
+        // The common case, a whole character, straight from the table.
+        if (lead != 0x80 && lead != 0xFF && pos + 1 < size && bytes[pos + 1] >= 0x40 &&
+            bytes[pos + 1] != 0xFF) {
+            const std::uint32_t packed = tables.PairUtf8(lead, bytes[pos + 1]);
+            if (packed != 0) {
+                out[0] = static_cast<char>(packed & 0xFF);
+                out[1] = static_cast<char>(packed >> 8 & 0xFF);
+                out[2] = static_cast<char>(packed >> 16 & 0xFF);
+                out += packed >> 24;
+                pos += 2;
+                continue;
+            }
+        }
+        char32_t cp = kNoCharacter;
+        size_t width = 1;
+        if (lead >= 0x81 && lead <= 0xFE && pos + 1 < size) {
+            cp = tables.Pair(lead, bytes[pos + 1]);
+            width = 2;
+        } else if (lead == 0x80) {
+            cp = tables.SingleByte80();
+        }
+        if (cp == kNoCharacter) {
+            cp = kGbkByteEscapeBase + lead;
+            width = 1;
+        }
+        out += PutUtf8(cp, out);
+        pos += width;
     }
+    return out;
+}
+
+}  // namespace
+
+std::string GbkToUtf8(std::string_view gbk) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(gbk.data());
+    const size_t size = gbk.size();
+    std::string out;
+    out.reserve(size + size / 2);
+    constexpr size_t kStep = 4096;
+    char buffer[3 * kStep + 24];
+    for (size_t pos = 0; pos < size;) {
+        const char* end = ConvertCharacters(bytes, size, pos, std::min(size, pos + kStep), buffer);
+        out.append(buffer, static_cast<size_t>(end - buffer));
+    }
+    return out;
+}
+
+size_t WriteGbkAsUtf8(std::string_view gbk, char* out) {
+    size_t pos = 0;
+    const char* end = ConvertCharacters(reinterpret_cast<const unsigned char*>(gbk.data()),
+                                        gbk.size(), pos, gbk.size(), out);
+    return static_cast<size_t>(end - out);
 }
 
 std::string Utf8ToGbk(std::string_view utf8) {
