@@ -4,50 +4,19 @@
 
 #include <sstream>
 
+#include "support/demo_service_suite.h"
 #include "support/run_program.h"
 #include "support/temp_directory.h"
-#include "tools/demo-service/demo_query.h"
-#include "tools/demo-service/demo_region_loader.h"
-#include "tools/demo-service/demo_service.h"
 
 namespace miyoutong {
 namespace {
 
+using testing_support::Lines;
 using testing_support::RunProgram;
 using testing_support::TempDirectory;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
-class CliSearchTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        auto regions = demo::LoadDemoRegions(MIYOUTONG_DATA_DB, nullptr);
-        ASSERT_TRUE(regions);
-        service_ = new demo::DemoService(*regions, demo::DemoServiceOptions{});
-        ASSERT_GT(service_->Start(0), 0);
-    }
-    static void TearDownTestSuite() {
-        delete service_;
-        service_ = nullptr;
-    }
-
-    static std::string Host() { return "127.0.0.1:" + std::to_string(service_->Port()); }
-
-    static size_t Expected(const std::multimap<std::string, std::string>& params) {
-        return service_->Population().Matching(demo::DemoQuery::FromParams(params)).size();
-    }
-
-    static demo::DemoService* service_;
-};
-
-demo::DemoService* CliSearchTest::service_ = nullptr;
+class CliSearchTest : public testing_support::DemoServiceSuite {};
 
 TEST_F(CliSearchTest, ListsWhatTheServiceShows) {
     struct Case {

@@ -4,11 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -19,19 +15,19 @@
 #include <thread>
 
 #include "common/gbk.h"
+#include "support/demo_service_suite.h"
 #include "support/raw_http_server.h"
 #include "support/result_page.h"
 #include "support/run_program.h"
 #include "support/sanitizer_slowdown.h"
 #include "support/scripted_http_server.h"
 #include "support/temp_directory.h"
-#include "tools/demo-service/demo_region_loader.h"
-#include "tools/demo-service/demo_service.h"
 
 namespace miyoutong {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::Lines;
 using testing_support::MemberEntry;
 using testing_support::ReadWholeFile;
 using testing_support::ScriptedConnection;
@@ -42,14 +38,6 @@ using testing_support::TempDirectory;
 constexpr char kSearchPath[] = "/search/getfastmdata.jsps";
 constexpr char kHeader[] = "序号\t会员ID\t昵称\t年龄\t地区\t诚信值\t相片地址\t是否已下载\t保存地址\n";
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // ---- a made-up site: result pages of 20 members, and their photos ----
 
@@ -142,24 +130,8 @@ Started Start(const TempDirectory& dir, const std::vector<std::string>& args,
     Started started;
     started.out = outPath.empty() ? dir.path() / "stdout" : std::filesystem::path(outPath);
     started.err = dir.path() / "stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, started.out.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, started.err.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> argStrings{MIYOUTONG_CLI};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argStrings) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    if (posix_spawn(&started.pid, MIYOUTONG_CLI, &actions, nullptr, argv.data(), environ) != 0) {
-        started.pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    started.pid = testing_support::StartProgram(MIYOUTONG_CLI, args, "/dev/null", started.out,
+                                                started.err);
     return started;
 }
 
@@ -221,24 +193,7 @@ struct Case {
     std::function<void(const TempDirectory&)> prepare = {};
 };
 
-class CliToolTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        auto regions = demo::LoadDemoRegions(MIYOUTONG_DATA_DB, nullptr);
-        ASSERT_TRUE(regions);
-        service_ = new demo::DemoService(*regions, demo::DemoServiceOptions{});
-        ASSERT_GT(service_->Start(0), 0);
-    }
-    static void TearDownTestSuite() {
-        delete service_;
-        service_ = nullptr;
-    }
-    static std::string DemoHost() { return "127.0.0.1:" + std::to_string(service_->Port()); }
-
-    static demo::DemoService* service_;
-};
-
-demo::DemoService* CliToolTest::service_ = nullptr;
+class CliToolTest : public testing_support::DemoServiceSuite {};
 
 std::string Filled(std::string arg, const std::map<std::string, std::string>& values) {
     for (const auto& [key, value] : values) {
@@ -425,7 +380,7 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
             c.prepare(dir);
         }
         const std::map<std::string, std::string> values = {
-            {"{demo}", DemoHost()},
+            {"{demo}", Host()},
             {"{site-url}", site->Url("")},
             {"{site}", site->Host()},
             {"{dir}", dir.str()}};
@@ -547,7 +502,7 @@ TEST_F(CliToolTest, ParallelDownloadEndsAsTheSerialOne) {
         }
     });
     const std::vector<std::vector<std::string>> searches = {
-        {"search", "--host", DemoHost(), "--gender", "1", "--start-region", "9"},
+        {"search", "--host", Host(), "--gender", "1", "--start-region", "9"},
         {"search", "--host", shuffled.Host(), "--gender", "0"},
     };
     for (const auto& args : searches) {

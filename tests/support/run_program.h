@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,16 @@ struct ProgramResult {
     std::string err;
 };
 
+// The lines of a program's output, without their line feeds.
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 inline std::string ReadWholeFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -35,14 +46,10 @@ inline void WriteWholeFile(const std::filesystem::path& path, const std::string&
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                                const std::string& input = {}) {
-    TempDirectory dir;
-    const std::string in = (dir.path() / "in").string();
-    const std::string out = (dir.path() / "out").string();
-    const std::string err = (dir.path() / "err").string();
-    WriteWholeFile(in, input);
-
+// Starts the program with its standard input, output and error opened on the given files (the
+// last two created or emptied); its process ID, or -1 when it could not be started.
+inline pid_t StartProgram(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& in, const std::string& out, const std::string& err) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
@@ -57,11 +64,23 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
     }
     argv.push_back(nullptr);
 
-    ProgramResult result;
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
+    return spawned == 0 ? pid : -1;
+}
+
+inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                                const std::string& input = {}) {
+    TempDirectory dir;
+    const std::string in = (dir.path() / "in").string();
+    const std::string out = (dir.path() / "out").string();
+    const std::string err = (dir.path() / "err").string();
+    WriteWholeFile(in, input);
+
+    ProgramResult result;
+    const pid_t pid = StartProgram(program, args, in, out, err);
+    if (pid < 0) {
         return result;
     }
     int status = 0;
