@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -89,6 +90,8 @@ public:
         : pages_(std::move(pages)),
           photos_(std::move(photos)),
           server_([this](ScriptedConnection& c, const std::string& target) { Serve(c, target); }) {
+        // The server's threads read the address: it is known only once the server listens.
+        std::lock_guard lock(mutex_);
         base_ = server_.Url("");
         host_ = base_.substr(std::string("http://").size());
     }
@@ -100,7 +103,11 @@ private:
     void Serve(ScriptedConnection& c, const std::string& target) {
         if (target.starts_with(kSearchPath)) {
             const size_t equals = target.rfind('=');
-            pages_(c, std::stoi(target.substr(equals + 1)), base_);
+            const std::string base = [this] {
+                std::lock_guard lock(mutex_);
+                return base_;
+            }();
+            pages_(c, std::stoi(target.substr(equals + 1)), base);
         } else if (target.starts_with("/photo/")) {
             photos_(c, std::stoi(target.substr(7)));
         } else if (target == "/missing") {
@@ -112,6 +119,7 @@ private:
 
     PageScript pages_;
     PhotoScript photos_;
+    std::mutex mutex_;
     std::string base_, host_;
     // Last: its threads use the members above.
     ScriptedHttpServer server_;
