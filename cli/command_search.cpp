@@ -1,4 +1,5 @@
 #include <curl/curl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -144,6 +145,9 @@ public:
         // Rows found but not yet written: after an interrupt, or rows whose photos never ran.
         WriteRows(controls_.RowCount());
         status_.Clear();
+        if (readerGone_) {
+            return 128 + SIGPIPE;
+        }
         if (pageFiftyFiveFull_) {
             status_.Say("warning: page " + std::to_string(kLastResultPage) +
                         " was full: the service may hold more members than the " +
@@ -275,7 +279,11 @@ private:
         }
         if (std::fwrite(text.data(), 1, text.size(), out_) != text.size() ||
             std::fflush(out_) != 0) {
-            status_.Say("cannot write " + outName_ + ": " + std::strerror(errno));
+            // A reader that has gone (| head) ends the command quietly, as the signal would.
+            readerGone_ = errno == EPIPE;
+            if (!readerGone_) {
+                status_.Say("cannot write " + outName_ + ": " + std::strerror(errno));
+            }
             writeFailed_ = true;
             StopCommand();
             return false;
@@ -316,6 +324,7 @@ private:
     MemoryControlSurface controls_;
     int written_ = 0;
     bool writeFailed_ = false;
+    bool readerGone_ = false;
     int fetchedPages_ = 0, failedPages_ = 0;
     int rowsBeforePage_ = 0, firstPageRows_ = 0;
     bool pageFiftyFiveFull_ = false;

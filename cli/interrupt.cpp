@@ -28,6 +28,9 @@ const StopFlag& CatchInterrupts() {
     action.sa_flags = SA_RESETHAND | SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A reader that goes away shows as a failed write, so that the command still ends gently
+    // (a photo being saved is finished or removed, never left as a part).
+    ::signal(SIGPIPE, SIG_IGN);
     return stopFlag;
 }
 

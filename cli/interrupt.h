@@ -2,7 +2,8 @@
 
 // SIGINT and SIGTERM end a long command gently: the first one sets a stop flag that the page walk
 // and every fetch poll, so the command can write what it found, leave no temporary file and exit
-// with 128 + the signal's number. A second signal ends the process at once.
+// with 128 + the signal's number. A second signal ends the process at once. SIGPIPE is ignored:
+// the write to a reader that has gone fails instead, and the command ends the same way.
 
 #include "common/stop_flag.h"
 

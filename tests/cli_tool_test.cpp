@@ -3,8 +3,12 @@
 // and the parallel photo download.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <atomic>
 #include <chrono>
@@ -478,6 +482,35 @@ TEST_F(CliToolTest, SignalDuringTheDownloadLeavesNoPartFile) {
         EXPECT_EQ(dir.Files(), (std::vector<std::string>{"f/100.jpg", "f/101.jpg", "f/102.jpg",
                                                           "f/103.jpg", "f/104.jpg"}));
     }
+}
+
+TEST_F(CliToolTest, AReaderThatGoesAwayEndsTheRunQuietly) {
+    // Photos come slowly, so the reader leaves in the middle of the download.
+    Site site(Pages(2), [](ScriptedConnection& c, int id) {
+        c.Pause(100ms);
+        GoodPhoto(c, id);
+    });
+    TempDirectory dir, io;
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+    const pid_t pid = testing_support::StartProgram(
+        MIYOUTONG_CLI, {"search", "--host", site.Host(), "--gender", "1", "--download", dir.str()},
+        "/dev/null", "/dev/fd/" + std::to_string(pipe[1]), (io.path() / "err").string());
+    ::close(pipe[1]);
+    ASSERT_GT(pid, 0);
+    // The header and the first row, then the reader closes, as `| head -2` does.
+    std::string read;
+    char buffer[256];
+    while (std::count(read.begin(), read.end(), '\n') < 2) {
+        const ssize_t n = ::read(pipe[0], buffer, sizeof buffer);
+        ASSERT_GT(n, 0);
+        read.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(pipe[0]);
+    EXPECT_EQ(Wait({pid, {}, {}}, kBound), 128 + SIGPIPE);
+    EXPECT_EQ(ReadWholeFile(io.path() / "err"), "") << "no message for a reader that left";
+    EXPECT_EQ(PartFiles(dir), std::vector<std::string>{});
+    EXPECT_LT(dir.Files().size(), 40u) << "the download ended early";
 }
 
 // ---- the parallel download ----

@@ -4,6 +4,7 @@
 // standard error and exit code. Files in a temporary folder carry the streams, so a large output
 // cannot block the child.
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -47,7 +48,8 @@ inline void WriteWholeFile(const std::filesystem::path& path, const std::string&
 }
 
 // Starts the program with its standard input, output and error opened on the given files (the
-// last two created or emptied); its process ID, or -1 when it could not be started.
+// last two created or emptied), and SIGPIPE, SIGINT and SIGTERM at their defaults as a shell
+// would start it (the test may ignore them); its process ID, or -1 when it could not start.
 inline pid_t StartProgram(const std::string& program, const std::vector<std::string>& args,
                           const std::string& in, const std::string& out, const std::string& err) {
     posix_spawn_file_actions_t actions;
@@ -64,9 +66,21 @@ inline pid_t StartProgram(const std::string& program, const std::vector<std::str
     }
     argv.push_back(nullptr);
 
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : {SIGPIPE, SIGINT, SIGTERM}) {
+        sigaddset(&defaults, signal);
+    }
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     return spawned == 0 ? pid : -1;
 }
 
