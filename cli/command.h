@@ -1,33 +1,51 @@
 #pragma once
 
-// miyoutong-cli commands. Each command lives in its own file and registers itself:
-//   static const CliCommandRegistration kFetch{"fetch", "fetch [--text] URL", RunFetch};
-// A command gets its arguments after the command name and returns the exit code.
+// miyoutong-cli commands. Each command file has a Define function that adds the command's
+// options to its CLI11 subcommand and returns what runs the command once they are parsed; main.cpp
+// lists the commands in one table.
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace miyoutong::cli {
 
-// Exit code for bad arguments; the command has printed a one-line usage error.
-inline constexpr int kUsageError = 2;
+// Exit codes of every command.
+inline constexpr int kSuccess = 0;
+inline constexpr int kFailure = 1;     // something could not be fetched, read or written
+inline constexpr int kUsageError = 2;  // bad arguments; one line on standard error says which
+inline constexpr int kNoResult = 3;    // parse: the page holds the no-result text
 
-using CommandFunction = int (*)(const std::vector<std::string>& args);
+inline constexpr std::string_view kExitCodeHelp =
+    "Exit codes: 0 success; 1 a page, photo or fetch failed, or input or output could not be read\n"
+    "or written (standard error says what); 2 bad arguments; 3 parse found the no-result page;\n"
+    "130 interrupted (SIGINT), 143 terminated (SIGTERM): what was found is written first.";
 
-struct CliCommand {
-    std::string_view name;
-    std::string_view usage;
-    CommandFunction run;
-};
+// Runs the command after its options were parsed; returns the exit code. A usage error found
+// then is reported through UsageError.
+using CommandRun = std::function<int()>;
+using CommandDefine = CommandRun (*)(CLI::App& command);
 
-struct CliCommandRegistration {
-    CliCommandRegistration(std::string_view name, std::string_view usage, CommandFunction run);
-};
+CommandRun DefineSearch(CLI::App& command);
+CommandRun DefineUrl(CLI::App& command);
+CommandRun DefineParse(CLI::App& command);
+CommandRun DefineFetch(CLI::App& command);
+CommandRun DefineRegions(CLI::App& command);
 
-const std::vector<CliCommand>& Commands();
+// Prints "miyoutong-cli COMMAND: reason (see miyoutong-cli COMMAND --help)" on standard error;
+// returns kUsageError.
+int UsageError(std::string_view command, std::string_view reason);
 
-// Prints "usage: miyoutong-cli <usage>" with a reason on standard error; returns kUsageError.
-int UsageError(std::string_view usage, std::string_view reason);
+// Prints "miyoutong-cli: message" on standard error; returns kFailure.
+int Failure(std::string_view message);
+
+// Writes all bytes to the stream and flushes it; false (with a message on standard error, naming
+// `what`) when that fails.
+bool WriteOut(std::FILE* stream, std::string_view bytes, std::string_view what = "standard output");
 
 }  // namespace miyoutong::cli

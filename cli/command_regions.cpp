@@ -1,6 +1,6 @@
-#include <iostream>
+#include <CLI/CLI.hpp>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "cli/command.h"
 #include "common/gbk.h"
@@ -10,50 +10,40 @@
 
 namespace miyoutong::cli {
 
-namespace {
-
-constexpr std::string_view kUsage = "regions [FILE]";
-
 // Runs the program's own fills on a window held in memory, so the lists printed are the lists the
-// program shows: the start list, then the end list of every start item in list order.
-int RunRegions(const std::vector<std::string>& args) {
-    if (args.size() > 1) {
-        return UsageError(kUsage, "expected at most one database file");
-    }
-    if (!args.empty() && args.front().size() > 1 && args.front().front() == '-') {
-        return UsageError(kUsage, "unknown option '" + args.front() + "'");
-    }
-    const std::string path =
-        args.empty() ? JoinPath(ExecutableDirectory(), kRegionDatabaseFileName) : args.front();
-    RegionCatalogue catalogue;
-    if (!catalogue.Database().Open(path, std::string(kRegionDatabasePassword))) {
-        std::cerr << "miyoutong-cli: cannot open the region database " << path << "\n";
-        return kUsageError;
-    }
-    MemoryControlSurface controls;
-    catalogue.FillStartRegions(controls);
-    const Control start = Control::组合框_起始地区;
-    const Control end = Control::组合框_结束地区;
-    const int startCount = controls.ComboItemCount(start);
-    for (int i = 0; i < startCount; ++i) {
-        std::cout << "1\t" << GbkToUtf8(controls.ComboItemText(start, i)) << '\t'
-                  << controls.ComboItemValue(start, i) << '\n';
-    }
-    for (int i = 0; i < startCount; ++i) {
-        controls.ComboSelect(start, i);
-        catalogue.FillEndRegions(controls);
-        const int startValue = controls.ComboItemValue(start, i);
-        for (int j = 0; j < controls.ComboItemCount(end); ++j) {
-            std::cout << "2\t" << startValue << '\t' << GbkToUtf8(controls.ComboItemText(end, j))
-                      << '\t' << controls.ComboItemValue(end, j) << '\n';
+// program shows: the start list ("1", name, item value), then the end list of every start item in
+// list order ("2", start item value, name, item value).
+CommandRun DefineRegions(CLI::App& command) {
+    auto path = std::make_shared<std::string>();
+    command.add_option("FILE", *path, "region database (default data.db beside the program)");
+    return [path] {
+        const std::string file =
+            path->empty() ? JoinPath(ExecutableDirectory(), kRegionDatabaseFileName) : *path;
+        RegionCatalogue catalogue;
+        if (!catalogue.Database().Open(file, std::string(kRegionDatabasePassword))) {
+            return Failure("cannot open the region database " + file);
         }
-    }
-    std::cout.flush();
-    return 0;
+        MemoryControlSurface controls;
+        catalogue.FillStartRegions(controls);
+        const Control start = Control::组合框_起始地区;
+        const Control end = Control::组合框_结束地区;
+        const int startCount = controls.ComboItemCount(start);
+        std::string out;
+        for (int i = 0; i < startCount; ++i) {
+            out += "1\t" + GbkToUtf8(controls.ComboItemText(start, i)) + '\t' +
+                   std::to_string(controls.ComboItemValue(start, i)) + '\n';
+        }
+        for (int i = 0; i < startCount; ++i) {
+            controls.ComboSelect(start, i);
+            catalogue.FillEndRegions(controls);
+            const std::string startValue = std::to_string(controls.ComboItemValue(start, i));
+            for (int j = 0; j < controls.ComboItemCount(end); ++j) {
+                out += "2\t" + startValue + '\t' + GbkToUtf8(controls.ComboItemText(end, j)) +
+                       '\t' + std::to_string(controls.ComboItemValue(end, j)) + '\n';
+            }
+        }
+        return WriteOut(stdout, out) ? kSuccess : kFailure;
+    };
 }
-
-const CliCommandRegistration kRegions{"regions", kUsage, RunRegions};
-
-}  // namespace
 
 }  // namespace miyoutong::cli

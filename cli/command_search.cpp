@@ -1,12 +1,21 @@
+#include <curl/curl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
+#include <array>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
-#include <iostream>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/interrupt.h"
 #include "cli/options.h"
+#include "cli/photo_jobs.h"
 #include "cli/row_format.h"
 #include "common/gbk.h"
 #include "common/memory_control_surface.h"
@@ -16,17 +25,70 @@ namespace miyoutong::cli {
 
 namespace {
 
-const std::string kUsage = std::string("search --host HOST[:PORT] ") + kCriteriaUsage +
-                           " [--download DIR] [--format csv|tsv]";
-
-const char* const kColumnTitles[kResultColumnCount] = {
+constexpr std::array<std::string_view, kResultColumnCount> kColumnTitles = {
     "序号", "会员ID", "昵称", "年龄", "地区", "诚信值", "相片地址", "是否已下载", "保存地址"};
+constexpr std::array<std::string_view, kResultColumnCount> kJsonKeys = {
+    "index",     "member_id", "nickname",       "age",       "region",
+    "integrity", "photo_url", "download_state", "saved_path"};
+// Member ID to photo URL come from the service; index, state and path are ours.
+constexpr std::array<bool, kResultColumnCount> kFromService = {false, true, true, true, true,
+                                                                true,  true, false, false};
 
 struct SearchOptions {
     std::string host;
     CriteriaOptions criteria;
     std::string downloadDirectory;
-    char separator = '\t';
+    std::string output;
+    std::string format = "tsv";
+    std::string encoding = "utf-8";
+    bool bom = false;
+    bool rawCells = false;
+    bool keepGoing = false;
+    bool quiet = false;
+    bool skipExisting = false;
+    int jobs = kDefaultPhotoJobs;
+    double timeoutSeconds = 18;
+};
+
+FetchLimits Limits(const SearchOptions& options) {
+    FetchLimits limits;
+    limits.connectTimeoutMs = limits.stallTimeoutMs =
+        static_cast<long>(options.timeoutSeconds * 1000);
+    return limits;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The one updating line on a terminal's standard error; every other message clears it first.
+class StatusLine {
+public:
+    explicit StatusLine(bool shown) : shown_(shown) {}
+
+    void Show(const std::string& text) {
+        if (shown_) {
+            std::fprintf(stderr, "\r%s\033[K", text.c_str());
+            std::fflush(stderr);
+            showing_ = true;
+        }
+    }
+    void Say(const std::string& line) {
+        Clear();
+        std::fprintf(stderr, "miyoutong-cli: %s\n", line.c_str());
+    }
+    void Clear() {
+        if (showing_) {
+            std::fputs("\r\033[K", stderr);
+            showing_ = false;
+        }
+    }
+
+private:
+    bool shown_;
+    bool showing_ = false;
 };
 
 // The window's gender list: the search run reads the gender by index (folder, count label).
@@ -39,84 +101,309 @@ void PrepareControls(MemoryControlSurface& controls, const SearchOptions& option
     controls.SetProgramDirectory(options.downloadDirectory);
 }
 
-std::string RowLine(MemoryControlSurface& controls, int row, char separator) {
-    std::vector<std::string> fields;
-    for (int column = 0; column < kResultColumnCount; ++column) {
-        const std::string cell = row < 0 ? Gbk(kColumnTitles[column]) : controls.CellText(row, column);
-        fields.push_back(separator == ',' ? CsvField(cell) : TsvField(cell));
-    }
-    return JoinLine(fields, separator);
-}
-
-int ParseArguments(const std::vector<std::string>& args, SearchOptions& options) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string error;
-        const CriterionParse criterion = TakeCriterion(args, i, options.criteria, error);
-        if (criterion == CriterionParse::Taken) {
-            continue;
-        }
-        if (criterion == CriterionParse::Bad) {
-            return UsageError(kUsage, error);
-        }
-        std::string name, value;
-        if (!TakeOption(args, i, true, name, value, error)) {
-            return UsageError(kUsage, error);
-        }
-        if (name == "--host") {
-            options.host = value;
-        } else if (name == "--download") {
-            options.downloadDirectory = value;
-        } else if (name == "--format" && (value == "csv" || value == "tsv")) {
-            options.separator = value == "csv" ? ',' : '\t';
-        } else {
-            return UsageError(kUsage, "bad argument '" + args[i] + "'");
-        }
-    }
-    if (options.host.empty()) {
-        return UsageError(kUsage, "--host is required");
+std::string CheckOptions(SearchOptions& options) {
+    if (std::string error = NormalizeHost(options.host); !error.empty()) {
+        return error;
     }
     if (options.criteria.gender != 0 && options.criteria.gender != 1) {
-        return UsageError(kUsage, "--gender must be 0 (men) or 1 (women)");
+        return "--gender must be 0 (men) or 1 (women)";
     }
-    return 0;
+    if (options.format == "jsonl" && options.encoding == "gbk") {
+        return "--format jsonl is always UTF-8; --encoding gbk is for csv and tsv";
+    }
+    if (options.bom && options.encoding == "gbk") {
+        return "--bom marks UTF-8; it cannot start a GBK file";
+    }
+    return {};
 }
 
-// The search run of the window, without a window: the same fetch, cut, parser, page limit and
-// no-result stop, and with --download the same photo rules.
-int RunSearchCommand(const std::vector<std::string>& args) {
-    SearchOptions options;
-    if (const int code = ParseArguments(args, options); code != 0) {
-        return code;
+class SearchCommand {
+public:
+    SearchCommand(const SearchOptions& options, std::FILE* out, const std::string& outName)
+        : options_(options),
+          out_(out),
+          outName_(outName),
+          formatter_({options.format == "csv"     ? RowFormat::Csv
+                      : options.format == "jsonl" ? RowFormat::Jsonl
+                                                  : RowFormat::Tsv,
+                      options.encoding == "gbk", options.bom, options.rawCells},
+                     kColumnTitles, kJsonKeys, kFromService),
+          status_(!options.quiet && isatty(STDERR_FILENO) != 0) {}
+
+    int Run(const RegexHolder& regex, const StopFlag& stop) {
+        const auto start = Clock::now();
+        PrepareControls(controls_, options_);
+        if (!Write(formatter_.Start())) {
+            return kFailure;
+        }
+        Walk(regex, stop);
+        const double walkSeconds = SecondsSince(start);
+        const bool downloading = !options_.downloadDirectory.empty();
+        if (downloading && !stop) {
+            Download(stop);
+        }
+        // Rows found but not yet written: after an interrupt, or rows whose photos never ran.
+        WriteRows(controls_.RowCount());
+        status_.Clear();
+        if (readerGone_) {
+            return 128 + SIGPIPE;
+        }
+        if (pageFiftyFiveFull_) {
+            status_.Say("warning: page " + std::to_string(kLastResultPage) +
+                        " was full: the service may hold more members than the " +
+                        std::to_string(controls_.RowCount()) +
+                        " listed; narrow the criteria to see the rest");
+        }
+        if (!options_.quiet) {
+            Summary(walkSeconds, SecondsSince(start), downloading);
+        }
+        if (const int code = InterruptExitCode(); code != 0) {
+            return code;
+        }
+        return writeFailed_ || failedPages_ > 0 || photosFailed_ > 0 ? kFailure : kSuccess;
+    }
+
+private:
+    void Walk(const RegexHolder& regex, const StopFlag& stop) {
+        PageWalkHooks hooks;
+        hooks.beforePage = [this](int page) {
+            status_.Show("page " + std::to_string(page) + "/" + std::to_string(kLastResultPage) +
+                         ", " + std::to_string(controls_.RowCount()) + " members");
+            rowsBeforePage_ = controls_.RowCount();
+        };
+        hooks.afterFetch = [this](const PageFetch& fetch) {
+            if (!fetch.Failed()) {
+                ++fetchedPages_;
+                return true;
+            }
+            ++failedPages_;
+            const std::string reason = fetch.complete || fetch.failure.empty()
+                                           ? "HTTP status " + std::to_string(fetch.status)
+                                           : fetch.failure;
+            status_.Say("page " + std::to_string(fetch.page) + ": " + reason +
+                        (options_.keepGoing ? " (going on)" : ""));
+            return options_.keepGoing;
+        };
+        hooks.afterParse = [this](int page) {
+            const int added = controls_.RowCount() - rowsBeforePage_;
+            if (page == 1) {
+                firstPageRows_ = added;
+            }
+            pageFiftyFiveFull_ = page == kLastResultPage && added > 0 && added >= firstPageRows_;
+            if (options_.downloadDirectory.empty()) {
+                WriteRows(controls_.RowCount());
+            }
+        };
+        hooks.limits = Limits(options_);
+        FetchResultPages(controls_, regex,
+                         BuildSearchUrl(options_.criteria.ToCriteria(), 1, options_.host), stop,
+                         hooks);
+    }
+
+    void Download(const StopFlag& stop) {
+        const auto start = Clock::now();
+        std::vector<PhotoJob> jobs;
+        for (int row = 0; row < controls_.RowCount(); ++row) {
+            jobs.push_back({controls_.CellText(row, kColumnMemberId),
+                            controls_.CellText(row, kColumnPhotoUrl)});
+        }
+        PhotoSettings settings;
+        settings.genderIndex = controls_.ComboSelection(Control::组合框_性别);
+        settings.directory = options_.downloadDirectory;
+        settings.jobs = options_.jobs;
+        settings.skipExisting = options_.skipExisting;
+        settings.limits = Limits(options_);
+        const std::string total = std::to_string(jobs.size());
+        size_t finished = 0;
+        const auto progress = [&] {
+            status_.Show("photo " + std::to_string(finished) + "/" + total);
+        };
+        progress();
+        DownloadPhotosInParallel(
+            jobs, settings, stop,
+            [&](size_t row, const PhotoResult& result) {
+                Apply(static_cast<int>(row), result);
+                ++finished;
+                progress();
+                WriteRows(static_cast<int>(row) + 1);
+                return !writeFailed_ && result.outcome != PhotoResult::Outcome::WriteFailed;
+            },
+            progress);
+        photoSeconds_ = SecondsSince(start);
+    }
+
+    void Apply(int row, const PhotoResult& result) {
+        using Outcome = PhotoResult::Outcome;
+        switch (result.outcome) {
+            case Outcome::Saved:
+            case Outcome::Kept:
+                ++(result.outcome == Outcome::Saved ? photosSaved_ : photosKept_);
+                controls_.SetCellText(row, kColumnSavedPath, result.relativeName);
+                controls_.SetCellText(row, kColumnDownloadState, Gbk("下载完成"));
+                break;
+            case Outcome::Failed:
+            case Outcome::WriteFailed:
+                ++photosFailed_;
+                controls_.SetCellText(row, kColumnDownloadState, Gbk("下载失败"));
+                if (result.outcome == Outcome::WriteFailed) {
+                    // The folder cannot take photos: the rest would fail alike.
+                    StopCommand();
+                }
+                status_.Say("photo of member " + GbkToUtf8(controls_.CellText(row, kColumnMemberId)) +
+                            ": " + result.reason);
+                break;
+            case Outcome::NotRun:
+                break;
+        }
+    }
+
+    // Writes the rows from the last one written up to `end`.
+    void WriteRows(int end) {
+        if (writeFailed_ || written_ >= end) {
+            return;
+        }
+        std::string text;
+        std::array<std::string, kResultColumnCount> cells;
+        for (; written_ < end; ++written_) {
+            for (int column = 0; column < kResultColumnCount; ++column) {
+                cells[static_cast<size_t>(column)] = controls_.CellText(written_, column);
+            }
+            text += formatter_.Line(cells);
+        }
+        Write(text);
+    }
+
+    bool Write(const std::string& text) {
+        if (writeFailed_) {
+            return false;
+        }
+        if (std::fwrite(text.data(), 1, text.size(), out_) != text.size() ||
+            std::fflush(out_) != 0) {
+            // A reader that has gone (| head) ends the command quietly, as the signal would.
+            readerGone_ = errno == EPIPE;
+            if (!readerGone_) {
+                status_.Say("cannot write " + outName_ + ": " + std::strerror(errno));
+            }
+            writeFailed_ = true;
+            StopCommand();
+            return false;
+        }
+        return true;
+    }
+
+    void Summary(double walkSeconds, double totalSeconds, bool downloading) {
+        char times[96];
+        if (downloading) {
+            std::snprintf(times, sizeof times, "%.1f s (pages %.1f s, photos %.1f s)",
+                          totalSeconds, walkSeconds, photoSeconds_);
+        } else {
+            std::snprintf(times, sizeof times, "%.1f s", totalSeconds);
+        }
+        std::string line = std::to_string(fetchedPages_) + " pages fetched";
+        if (failedPages_ > 0) {
+            line += ", " + std::to_string(failedPages_) + " failed";
+        }
+        line += "; " + std::to_string(controls_.RowCount()) + " members";
+        if (downloading) {
+            line += "; photos " + std::to_string(photosSaved_) + " saved, " +
+                    std::to_string(photosFailed_) + " failed, " + std::to_string(photosKept_) +
+                    " skipped";
+        }
+        line += "; " + std::string(times);
+        if (InterruptExitCode() != 0) {
+            line += "; interrupted";
+        }
+        status_.Say(line);
+    }
+
+    const SearchOptions& options_;
+    std::FILE* out_;
+    std::string outName_;
+    RowFormatter formatter_;
+    StatusLine status_;
+    MemoryControlSurface controls_;
+    int written_ = 0;
+    bool writeFailed_ = false;
+    bool readerGone_ = false;
+    int fetchedPages_ = 0, failedPages_ = 0;
+    int rowsBeforePage_ = 0, firstPageRows_ = 0;
+    bool pageFiftyFiveFull_ = false;
+    int photosSaved_ = 0, photosFailed_ = 0, photosKept_ = 0;
+    double photoSeconds_ = 0;
+};
+
+int RunSearchCommand(SearchOptions& options) {
+    if (const std::string error = CheckOptions(options); !error.empty()) {
+        return UsageError("search", error);
     }
     RegexHolder regex;
     if (!regex.Create()) {
-        std::cerr << "miyoutong-cli: cannot compile the member-entry pattern\n";
-        return 1;
+        return Failure("cannot compile the member-entry pattern");
     }
-    MemoryControlSurface controls;
-    PrepareControls(controls, options);
-    const bool showProgress = isatty(STDERR_FILENO) != 0;
-    const auto progress = [&](int page) {
-        if (showProgress) {
-            std::cerr << "\rpage " << page << "/" << kLastResultPage << ", "
-                      << controls.RowCount() << " members" << std::flush;
+    std::FILE* out = stdout;
+    std::string outName = "standard output";
+    if (!options.output.empty() && options.output != "-") {
+        out = std::fopen(options.output.c_str(), "wb");
+        outName = options.output;
+        if (out == nullptr) {
+            return Failure("cannot open " + options.output + ": " + std::strerror(errno));
         }
-    };
-    WalkResultPages(controls, regex, BuildSearchUrl(options.criteria.ToCriteria(), 1, options.host),
-                    NeverStop(), progress);
-    if (showProgress) {
-        std::cerr << "\rdone, " << controls.RowCount() << " members          \n";
     }
-    std::string out = RowLine(controls, -1, options.separator);
-    for (int row = 0; row < controls.RowCount(); ++row) {
-        out += RowLine(controls, row, options.separator);
+    const StopFlag& stop = CatchInterrupts();
+    int code = SearchCommand(options, out, outName).Run(regex, stop);
+    if (out != stdout && std::fclose(out) != 0 && code == kSuccess) {
+        code = Failure("cannot write " + outName + ": " + std::strerror(errno));
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return 0;
+    return code;
 }
 
-const CliCommandRegistration kSearch{"search", kUsage, RunSearchCommand};
-
 }  // namespace
+
+// The search run of the window, without a window: the same fetch, cut, parser, page limit and
+// no-result stop, and with --download the same photo rules, several photos at a time.
+CommandRun DefineSearch(CLI::App& command) {
+    auto options = std::make_shared<SearchOptions>();
+    AddHostOption(command, options->host, true);
+    AddCriteriaOptions(command, options->criteria, true);
+    command.add_option("--download", options->downloadDirectory,
+                       "save the photos into DIR/m or DIR/f as the window does")
+        ->type_name("DIR");
+    command.add_option("--jobs,-j", options->jobs, "photos fetched at once, 1 to 16 (default 4)")
+        ->type_name("N")
+        ->check(CLI::Range(1, kMaxPhotoJobs));
+    command.add_option("--timeout", options->timeoutSeconds,
+                       "seconds a connection may take to open, and a page or photo may go "
+                       "without data, before it counts as failed (default 18)")
+        ->type_name("S")
+        ->check(CLI::Range(0.1, 600.0));
+    command.add_flag("--skip-existing", options->skipExisting,
+                     "keep a photo whose file is there and not empty (the row reads as saved)");
+    command.add_flag("--keep-going", options->keepGoing,
+                     "walk on past a page that cannot be fetched, as the window does (each is "
+                     "still reported, and the exit code is 1)");
+    command.add_option("--output,-o", options->output, "write the rows to FILE, not standard output")
+        ->type_name("FILE");
+    command.add_option("--format", options->format,
+                       "tsv (default; in a field \\\\, \\t, \\r and \\n stand for backslash, tab, "
+                       "CR and LF), csv (quoted where needed) or jsonl (one JSON object a member)")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"tsv", "csv", "jsonl"}));
+    command.add_option("--encoding", options->encoding,
+                       "utf-8 (default) or gbk: the page's own bytes, for spreadsheets on a "
+                       "Chinese Windows")
+        ->type_name("ENC")
+        ->check(CLI::IsMember({"utf-8", "gbk"}));
+    command.add_flag("--bom", options->bom, "start a UTF-8 file with a byte-order mark (Excel)");
+    command.add_flag("--raw-cells", options->rawCells,
+                     "in CSV, write cells starting with = + - @ tab or CR as they are, not "
+                     "behind an apostrophe");
+    command.add_flag("--quiet,-q", options->quiet, "no progress line and no summary line");
+    return [options] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        const int code = RunSearchCommand(*options);
+        curl_global_cleanup();
+        return code;
+    };
+}
 
 }  // namespace miyoutong::cli

@@ -1,36 +1,30 @@
-#include <iostream>
-#include <string>
-#include <vector>
+#include <CLI/CLI.hpp>
+#include <memory>
 
 #include "cli/command.h"
 #include "cli/options.h"
 
 namespace miyoutong::cli {
 
-namespace {
-
-const std::string kUsage = std::string("url ") + kCriteriaUsage;
-
 // Prints the search URL prefix that a search run with these item values requests.
-int RunUrl(const std::vector<std::string>& args) {
-    CriteriaOptions criteria;
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string error;
-        switch (TakeCriterion(args, i, criteria, error)) {
-            case CriterionParse::Taken:
-                break;
-            case CriterionParse::NotACriterion:
-                return UsageError(kUsage, "unknown argument '" + args[i] + "'");
-            case CriterionParse::Bad:
-                return UsageError(kUsage, error);
+CommandRun DefineUrl(CLI::App& command) {
+    struct Options {
+        CriteriaOptions criteria;
+        std::string host{kSearchHost};
+    };
+    auto options = std::make_shared<Options>();
+    AddHostOption(command, options->host, false);
+    command.get_option("--host")->description(
+        "the search service as HOST[:PORT] (default " + std::string(kSearchHost) +
+        "); a leading http:// is dropped");
+    AddCriteriaOptions(command, options->criteria, false);
+    return [options] {
+        if (const std::string error = NormalizeHost(options->host); !error.empty()) {
+            return UsageError("url", error);
         }
-    }
-    std::cout << BuildSearchUrl(criteria.ToCriteria(), 1) << "\n";
-    return 0;
+        const std::string line = BuildSearchUrl(options->criteria.ToCriteria(), 1, options->host) + "\n";
+        return WriteOut(stdout, line) ? kSuccess : kFailure;
+    };
 }
-
-const CliCommandRegistration kUrl{"url", kUsage, RunUrl};
-
-}  // namespace
 
 }  // namespace miyoutong::cli

@@ -1,33 +1,14 @@
 #include "cli/options.h"
 
+#include <CLI/CLI.hpp>
 #include <charconv>
 
+#include "app/option_lists.h"
 #include "common/text.h"
 
 namespace miyoutong::cli {
 
 namespace {
-
-int* CriterionTarget(CriteriaOptions& options, std::string_view name) {
-    const std::pair<std::string_view, int*> table[] = {
-        {"--gender", &options.gender},
-        {"--agebegin", &options.agebegin},
-        {"--ageend", &options.ageend},
-        {"--start-region", &options.startRegion},
-        {"--end-region", &options.endRegion},
-        {"--marriage", &options.marriage},
-        {"--salary", &options.salary},
-        {"--education", &options.education},
-        {"--h1", &options.h1},
-        {"--h2", &options.h2},
-    };
-    for (const auto& [optionName, target] : table) {
-        if (optionName == name) {
-            return target;
-        }
-    }
-    return nullptr;
-}
 
 // An item value: a whole decimal integer that fits an int, optionally negative.
 bool ParseItemValue(std::string_view text, int& value) {
@@ -38,30 +19,41 @@ bool ParseItemValue(std::string_view text, int& value) {
     return error == std::errc() && end == text.data() + text.size();
 }
 
-std::string OptionName(const std::string& arg) {
-    const size_t equals = arg.find('=');
-    return arg.starts_with("--") && equals != std::string::npos ? arg.substr(0, equals) : arg;
+// "1 未婚, 3 离异, 4 丧偶" from a stored list, its "请选择" item left out.
+std::string StoredItems(Control list) {
+    std::string text;
+    for (const StoredOptionList& stored : StoredOptionLists()) {
+        if (stored.list != list) {
+            continue;
+        }
+        for (const OptionItem& item : stored.items) {
+            if (item.value < 0) {
+                continue;
+            }
+            text += (text.empty() ? "" : ", ") + std::to_string(item.value) + " " +
+                    std::string(item.text);
+        }
+    }
+    return text;
+}
+
+CLI::Option* AddItemOption(CLI::App& command, const std::string& name, int& target,
+                           const std::string& description, bool required = false) {
+    return command
+        .add_option_function<std::string>(
+            name,
+            [&target, name](const std::string& value) {
+                if (!ParseItemValue(value, target)) {
+                    throw CLI::ValidationError(name, "needs an integer item value, got '" + value + "'");
+                }
+            },
+            required ? description : description + " (default -1: any)")
+        ->type_name("V")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->required(required);
 }
 
 }  // namespace
-
-bool TakeOption(const std::vector<std::string>& args, size_t& i, bool wantsValue,
-                std::string& name, std::string& value, std::string& error) {
-    name = OptionName(args[i]);
-    if (name.size() < args[i].size()) {
-        value = args[i].substr(name.size() + 1);
-        return true;
-    }
-    if (!wantsValue) {
-        return true;
-    }
-    if (i + 1 >= args.size()) {
-        error = "option '" + name + "' needs a value";
-        return false;
-    }
-    value = args[++i];
-    return true;
-}
 
 SearchCriteria CriteriaOptions::ToCriteria() const {
     return {DecimalText(gender),   DecimalText(agebegin),
@@ -71,21 +63,52 @@ SearchCriteria CriteriaOptions::ToCriteria() const {
             DecimalText(h2)};
 }
 
-CriterionParse TakeCriterion(const std::vector<std::string>& args, size_t& i,
-                             CriteriaOptions& criteria, std::string& error) {
-    int* target = CriterionTarget(criteria, OptionName(args[i]));
-    if (target == nullptr) {
-        return CriterionParse::NotACriterion;
+void AddCriteriaOptions(CLI::App& command, CriteriaOptions& criteria, bool genderRequired) {
+    AddItemOption(command, "--gender", criteria.gender, "gender: " + StoredItems(Control::组合框_性别),
+                  genderRequired);
+    AddItemOption(command, "--agebegin", criteria.agebegin, "lowest age: 18 to 99");
+    AddItemOption(command, "--ageend", criteria.ageend, "highest age: 18 to 99");
+    AddItemOption(command, "--start-region", criteria.startRegion,
+                  "start region: item values as 'miyoutong-cli regions' lists them (lines 1)");
+    AddItemOption(command, "--end-region", criteria.endRegion,
+                  "end region of the start region (lines 2 of 'miyoutong-cli regions')");
+    AddItemOption(command, "--marriage", criteria.marriage,
+                  "marital status: " + StoredItems(Control::组合框_婚姻状况));
+    AddItemOption(command, "--salary", criteria.salary,
+                  "monthly income: " + StoredItems(Control::组合框_月收入));
+    AddItemOption(command, "--education", criteria.education,
+                  "education: " + StoredItems(Control::组合框_教育程度));
+    AddItemOption(command, "--h1", criteria.h1, "lowest height in cm: 129 to 210");
+    AddItemOption(command, "--h2", criteria.h2, "highest height in cm: 129 to 210");
+}
+
+void AddHostOption(CLI::App& command, std::string& host, bool required) {
+    CLI::Option* option =
+        command.add_option("--host", host,
+                           "the search service as HOST[:PORT]; a leading http:// is dropped")
+            ->type_name("HOST[:PORT]");
+    if (required) {
+        option->required();
     }
-    std::string name, value;
-    if (!TakeOption(args, i, true, name, value, error)) {
-        return CriterionParse::Bad;
+}
+
+std::string NormalizeHost(std::string& host) {
+    if (host.starts_with("http://")) {
+        host.erase(0, 7);
+        if (host.ends_with('/')) {
+            host.pop_back();
+        }
+    } else if (const size_t scheme = host.find("://"); scheme != std::string::npos) {
+        return "--host: the service is reached over http only, not '" + host.substr(0, scheme) +
+               "'";
     }
-    if (!ParseItemValue(value, *target)) {
-        error = "option '" + name + "' needs an integer, got '" + value + "'";
-        return CriterionParse::Bad;
+    if (host.empty()) {
+        return "--host needs a host name or address";
     }
-    return CriterionParse::Taken;
+    if (host.find_first_of("/?# \t") != std::string::npos) {
+        return "--host takes HOST[:PORT] only, not '" + host + "'";
+    }
+    return {};
 }
 
 }  // namespace miyoutong::cli

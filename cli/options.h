@@ -1,19 +1,16 @@
 #pragma once
 
-// Command-line options shared by the commands: "--name V" or "--name=V", and the search
-// criteria as item values.
+// Options shared by the commands: the search criteria as item values, and the search host.
 
 #include <string>
-#include <vector>
 
 #include "search/search_query.h"
 
-namespace miyoutong::cli {
+namespace CLI {
+class App;
+}
 
-// Reads the option at args[i]: its name, and its value when `wantsValue` (from "=V" or from the
-// next argument, which is then consumed). False with `error` set when the value is missing.
-bool TakeOption(const std::vector<std::string>& args, size_t& i, bool wantsValue,
-                std::string& name, std::string& value, std::string& error);
+namespace miyoutong::cli {
 
 // Item values of the option lists; -1 (no choice) unless given.
 struct CriteriaOptions {
@@ -23,14 +20,15 @@ struct CriteriaOptions {
     SearchCriteria ToCriteria() const;
 };
 
-inline constexpr char kCriteriaUsage[] =
-    "[--gender V] [--agebegin V] [--ageend V] [--start-region V] [--end-region V] "
-    "[--marriage V] [--salary V] [--education V] [--h1 V] [--h2 V]";
+// Adds --gender, --agebegin ... --h2 to the command, each taking a whole decimal integer (the
+// last one given counts), with the item values each list holds in its help line.
+void AddCriteriaOptions(CLI::App& command, CriteriaOptions& criteria, bool genderRequired);
 
-enum class CriterionParse { Taken, NotACriterion, Bad };
+// Adds --host HOST[:PORT].
+void AddHostOption(CLI::App& command, std::string& host, bool required);
 
-// Takes args[i] (and its value) when it names a criterion.
-CriterionParse TakeCriterion(const std::vector<std::string>& args, size_t& i,
-                             CriteriaOptions& criteria, std::string& error);
+// A --host value as the search URL takes it: "http://" and one trailing "/" are dropped; other
+// schemes, paths and empty hosts are refused. Empty when good, otherwise the reason.
+std::string NormalizeHost(std::string& host);
 
 }  // namespace miyoutong::cli

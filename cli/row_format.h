@@ -1,18 +1,59 @@
 #pragma once
 
+// How the CLI writes result rows: tab-separated, CSV or JSON lines, in UTF-8 or GBK.
+//
+// TSV: fields joined by tabs, one line a row; inside a field a backslash, tab, CR and LF are
+// written as \\, \t, \r and \n, since a field may hold any byte.
+// CSV: a field holding a comma, quote, CR or LF is quoted, its quotes doubled. A field taken from
+// the service that starts with =, +, -, @, a tab or a CR gets a leading apostrophe, so that a
+// spreadsheet shows it as text instead of running it as a formula (unless rawCells).
+// JSON lines: one object a row with named string fields; always UTF-8.
+
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace miyoutong::cli {
 
-// A GBK field as UTF-8 for a tab-separated line: backslash, tab, CR and LF written as \\, \t,
-// \r and \n, since a field may hold any byte.
-std::string TsvField(const std::string& gbk);
+enum class RowFormat { Tsv, Csv, Jsonl };
 
-// A GBK field as UTF-8 for a CSV line: quoted when it holds a comma, quote, CR or LF.
-std::string CsvField(const std::string& gbk);
+struct OutputStyle {
+    RowFormat format = RowFormat::Tsv;
+    bool gbk = false;       // write the page's GBK bytes instead of UTF-8
+    bool bom = false;       // start with a UTF-8 byte-order mark
+    bool rawCells = false;  // no apostrophe before a CSV cell that a spreadsheet would run
+};
+
+// A GBK field as UTF-8 for a tab-separated line.
+std::string TsvField(std::string_view gbk);
+
+// Appends a UTF-8 field for a tab-separated line, escaped as above.
+void AppendTsvUtf8(std::string& out, std::string_view utf8);
 
 // The fields joined by `separator`, then a line feed.
 std::string JoinLine(const std::vector<std::string>& fields, char separator);
+
+// Turns rows of GBK cells into lines of the chosen format.
+class RowFormatter {
+public:
+    // `names`: the column titles (UTF-8) for the header line; `keys`: the JSON field names;
+    // `fromService`: whether each column holds text taken from the service.
+    RowFormatter(OutputStyle style, std::span<const std::string_view> names,
+                 std::span<const std::string_view> keys, std::span<const bool> fromService);
+
+    // What the output starts with: the byte-order mark and the header line, as chosen.
+    std::string Start() const;
+    // One row (GBK cells, one a column) as a line.
+    std::string Line(std::span<const std::string> cells) const;
+
+private:
+    std::string Field(std::string_view gbk, bool fromService) const;
+
+    OutputStyle style_;
+    std::span<const std::string_view> names_;
+    std::span<const std::string_view> keys_;
+    std::span<const bool> fromService_;
+};
 
 }  // namespace miyoutong::cli

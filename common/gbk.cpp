@@ -2,8 +2,11 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -20,7 +23,7 @@ constexpr char32_t kNoCharacter = 0;
 // back into the bytes it came from.
 class GbkTables {
 public:
-    GbkTables() : decode_(kPairCount, kNoCharacter), encode_(0x10000, 0) {
+    GbkTables() : decode_(kPairCount, kNoCharacter), utf8_(kPairCount, 0), encode_(0x10000, 0) {
         iconv_t converter = iconv_open("UTF-32LE", "CP936");
         if (converter == reinterpret_cast<iconv_t>(-1)) {
             return;
@@ -38,6 +41,7 @@ public:
                     continue;
                 }
                 decode_[PairIndex(lead, trail)] = cp;
+                utf8_[PairIndex(lead, trail)] = PackedUtf8(cp);
                 encode_[cp] = static_cast<std::uint16_t>(lead << 8 | trail);
             }
         }
@@ -59,6 +63,12 @@ public:
 
     bool Available() const { return available_; }
 
+    // The UTF-8 bytes of a pair's character in the low three bytes, their count in the high
+    // byte; 0 when the pair is no character. The trail byte must lie in 0x40..0xFE.
+    std::uint32_t PairUtf8(unsigned char lead, unsigned char trail) const {
+        return utf8_[PairIndex(lead, trail)];
+    }
+
     // The GBK bytes of a BMP code point as (lead << 8 | trail), a single byte, or 0.
     std::uint16_t Encode(char32_t cp) const { return cp <= 0xFFFF ? encode_[cp] : 0; }
 
@@ -69,10 +79,24 @@ private:
         return (lead - 0x81) * 191 + (trail - 0x40);
     }
 
-    static char32_t Convert(iconv_t converter, std::vector<unsigned char> in) {
+    // A BMP code point's UTF-8 as PairUtf8 gives it.
+    static std::uint32_t PackedUtf8(char32_t cp) {
+        if (cp < 0x80) {
+            return 1u << 24 | cp;
+        }
+        if (cp < 0x800) {
+            return 2u << 24 | (0x80 | (cp & 0x3F)) << 8 | (0xC0 | cp >> 6);
+        }
+        return 3u << 24 | (0x80 | (cp & 0x3F)) << 16 | (0x80 | (cp >> 6 & 0x3F)) << 8 |
+               (0xE0 | cp >> 12);
+    }
+
+    static char32_t Convert(iconv_t converter, std::initializer_list<unsigned char> bytes) {
+        unsigned char in[2] = {};
+        std::copy(bytes.begin(), bytes.end(), in);
         unsigned char out[8] = {};
-        char* inPtr = reinterpret_cast<char*>(in.data());
-        size_t inLeft = in.size();
+        char* inPtr = reinterpret_cast<char*>(in);
+        size_t inLeft = bytes.size();
         char* outPtr = reinterpret_cast<char*>(out);
         size_t outLeft = sizeof out;
         iconv(converter, nullptr, nullptr, nullptr, nullptr);
@@ -84,6 +108,7 @@ private:
     }
 
     std::vector<char32_t> decode_;
+    std::vector<std::uint32_t> utf8_;
     std::vector<std::uint16_t> encode_;
     char32_t singleByte80_ = kNoCharacter;
     bool available_ = false;
@@ -138,31 +163,77 @@ char32_t NextCodePoint(std::string_view in, size_t& pos) {
 
 }  // namespace
 
-bool GbkConverterAvailable() {
-    return Tables().Available();
+namespace {
+
+// The UTF-8 bytes of a code point at `out`; their count.
+size_t PutUtf8(char32_t cp, char* out) {
+    if (cp < 0x80) {
+        out[0] = static_cast<char>(cp);
+        return 1;
+    }
+    if (cp < 0x800) {
+        out[0] = static_cast<char>(0xC0 | cp >> 6);
+        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | cp >> 12);
+        out[1] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | cp >> 18);
+    out[1] = static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+    out[2] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 4;
 }
 
-std::string GbkToUtf8(std::string_view gbk) {
+}  // namespace
+
+namespace {
+
+// Converts the characters of bytes[0, size) that start before `stop`, from `pos`, writing at
+// `out`; returns the end of what was written. A character may reach one byte past `stop`, and
+// ASCII is copied eight bytes at a time, so `out` must have room for 3 × (stop - pos) + 24 bytes.
+char* ConvertCharacters(const unsigned char* bytes, size_t size, size_t& pos, size_t stop,
+                        char* out) {
     const GbkTables& tables = Tables();
-    std::string out;
-    out.reserve(gbk.size() + gbk.size() / 2);
-    size_t pos = 0;
-    while (pos < gbk.size()) {
-        // Runs of ASCII, the bulk of a web page, are copied whole.
-        size_t run = pos;
-        while (run < gbk.size() && static_cast<unsigned char>(gbk[run]) < 0x80) {
-            ++run;
+    while (pos < stop) {
+        // Runs of ASCII, the bulk of a web page, eight bytes at a time.
+        for (std::uint64_t word = 0; pos < stop && pos + 8 <= size; pos += 8, out += 8) {
+            std::memcpy(&word, bytes + pos, 8);
+            if ((word & 0x8080808080808080ull) != 0) {
+                break;
+            }
+            std::memcpy(out, &word, 8);
         }
-        out.append(gbk.data() + pos, run - pos);
-        pos = run;
-        if (pos >= gbk.size()) {
+        if (pos >= stop) {
             break;
         }
-        const auto lead = static_cast<unsigned char>(gbk[pos]);
+        const unsigned char lead = bytes[pos];
+        if (lead < 0x80) {
+            *out++ = static_cast<char>(lead);
+            ++pos;
+            continue;
+        }
+        // The common case, a whole character, straight from the table.
+        if (lead != 0x80 && lead != 0xFF && pos + 1 < size && bytes[pos + 1] >= 0x40 &&
+            bytes[pos + 1] != 0xFF) {
+            const std::uint32_t packed = tables.PairUtf8(lead, bytes[pos + 1]);
+            if (packed != 0) {
+                out[0] = static_cast<char>(packed & 0xFF);
+                out[1] = static_cast<char>(packed >> 8 & 0xFF);
+                out[2] = static_cast<char>(packed >> 16 & 0xFF);
+                out += packed >> 24;
+                pos += 2;
+                continue;
+            }
+        }
         char32_t cp = kNoCharacter;
         size_t width = 1;
-        if (lead >= 0x81 && lead <= 0xFE && pos + 1 < gbk.size()) {
-            cp = tables.Pair(lead, static_cast<unsigned char>(gbk[pos + 1]));
+        if (lead >= 0x81 && lead <= 0xFE && pos + 1 < size) {
+            cp = tables.Pair(lead, bytes[pos + 1]);
             width = 2;
         } else if (lead == 0x80) {
             cp = tables.SingleByte80();
@@ -171,10 +242,37 @@ std::string GbkToUtf8(std::string_view gbk) {
             cp = kGbkByteEscapeBase + lead;
             width = 1;
         }
-        AppendUtf8(out, cp);
+        out += PutUtf8(cp, out);
         pos += width;
     }
     return out;
+}
+
+}  // namespace
+
+bool GbkConverterAvailable() {
+    return Tables().Available();
+}
+
+std::string GbkToUtf8(std::string_view gbk) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(gbk.data());
+    const size_t size = gbk.size();
+    std::string out;
+    out.reserve(size + size / 2);
+    constexpr size_t kStep = 4096;
+    char buffer[3 * kStep + 24];
+    for (size_t pos = 0; pos < size;) {
+        const char* end = ConvertCharacters(bytes, size, pos, std::min(size, pos + kStep), buffer);
+        out.append(buffer, static_cast<size_t>(end - buffer));
+    }
+    return out;
+}
+
+size_t WriteGbkAsUtf8(std::string_view gbk, char* out) {
+    size_t pos = 0;
+    const char* end = ConvertCharacters(reinterpret_cast<const unsigned char*>(gbk.data()),
+                                        gbk.size(), pos, gbk.size(), out);
+    return static_cast<size_t>(end - out);
 }
 
 std::string Utf8ToGbk(std::string_view utf8) {

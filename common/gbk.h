@@ -14,6 +14,9 @@ namespace miyoutong {
 bool GbkConverterAvailable();
 
 std::string GbkToUtf8(std::string_view gbk);
+// The same written at `out`, which must have room for 3 × gbk.size() + 24 bytes, for callers
+// that prepare that memory themselves; the number of bytes written.
+size_t WriteGbkAsUtf8(std::string_view gbk, char* out);
 
 // Code points that GBK cannot hold become "?"; malformed UTF-8 bytes become "?" too.
 std::string Utf8ToGbk(std::string_view utf8);

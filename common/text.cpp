@@ -11,24 +11,87 @@ namespace miyoutong {
 
 namespace {
 
+// How often a byte turns up in a GBK web page, roughly: 0 rare ... 3 everywhere.
+int ByteCommonness(unsigned char byte) {
+    if (byte >= 0x80) {
+        return 2;  // Chinese text is a part of a page, and its bytes spread over 126 values
+    }
+    if ((byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') ||
+        (byte >= 'A' && byte <= 'Z') ||
+        std::string_view(" <>/=\"'\n\t\r.-_:;,").find(static_cast<char>(byte)) !=
+            std::string_view::npos) {
+        return 3;
+    }
+    return 1;  // '!', control bytes, brackets, '#', ...
+}
+
+// text.find(sought, from), fast on pages of megabytes: memchr (which checks dozens of bytes a
+// step) looks for the rarest byte of `sought`, and each place it stops is compared whole. When
+// the stops turn out frequent after all, memmem (linear whatever the text) takes over.
+size_t FindBytes(std::string_view text, std::string_view sought, size_t from) {
+    if (from > text.size() || sought.size() > text.size() - from) {
+        return std::string_view::npos;
+    }
+    if (sought.size() < 2) {
+        return text.find(sought, from);
+    }
+    size_t rare = 0;
+    for (size_t i = 1; i < sought.size(); ++i) {
+        if (ByteCommonness(static_cast<unsigned char>(sought[i])) <
+            ByteCommonness(static_cast<unsigned char>(sought[rare]))) {
+            rare = i;
+        }
+    }
+    const char* const begin = text.data();
+    const char* const last = begin + (text.size() - sought.size());  // the last candidate
+    const char* candidate = begin + from;
+    size_t stops = 0;
+    while (candidate <= last) {
+        // A stop every 64 bytes on average: the byte is not rare here.
+        if (++stops > 64 && static_cast<size_t>(candidate - begin - from) < stops * 64) {
+            const void* found = ::memmem(candidate, text.size() - static_cast<size_t>(candidate - begin),
+                                         sought.data(), sought.size());
+            return found == nullptr ? std::string_view::npos
+                                    : static_cast<size_t>(static_cast<const char*>(found) - begin);
+        }
+        const void* hit = std::memchr(candidate + rare, sought[rare],
+                                      static_cast<size_t>(last - candidate) + 1);
+        if (hit == nullptr) {
+            return std::string_view::npos;
+        }
+        candidate = static_cast<const char*>(hit) - rare;
+        if (std::memcmp(candidate, sought.data(), sought.size()) == 0) {
+            return static_cast<size_t>(candidate - begin);
+        }
+        ++candidate;
+    }
+    return std::string_view::npos;
+}
+
 // Finds `sought` at a character boundary of `text` at or after the 0-based `from`. Candidates
-// come from a plain byte search; a boundary scanner that only moves forward rejects those that
-// start on the second byte of a double-byte character, so the whole search stays linear.
+// come from a plain byte search. Whether a candidate starts a character is read backwards: the
+// position after a byte outside the lead-byte range is always a boundary (that byte is a
+// character or ends one), and from there every lead-range byte starts a pair, so the candidate is
+// a boundary when an even number of lead-range bytes precede it. The look back stops at the last
+// boundary already known, so the whole search stays linear without walking the text from its
+// start (a page's end marker sits megabytes in).
 int FindAtBoundary(std::string_view text, std::string_view sought, int start) {
     if (text.empty() || start > static_cast<int>(text.size())) {
         return -1;
     }
     const size_t from = start < 1 ? 0 : static_cast<size_t>(start - 1);
-    size_t boundary = 0;
-    size_t candidate = text.find(sought, from);
+    size_t known = 0;  // a boundary at or before every candidate still to come
+    size_t candidate = FindBytes(text, sought, from);
     while (candidate != std::string_view::npos) {
-        while (boundary < candidate) {
-            boundary += IsGbkLeadByte(static_cast<unsigned char>(text[boundary])) ? 2 : 1;
+        size_t boundary = candidate;
+        while (boundary > known && IsGbkLeadByte(static_cast<unsigned char>(text[boundary - 1]))) {
+            --boundary;
         }
-        if (boundary == candidate) {
+        if ((candidate - boundary) % 2 == 0) {
             return static_cast<int>(candidate) + 1;
         }
-        candidate = text.find(sought, candidate + 1);
+        known = candidate - 1;  // the candidate is the second byte of the pair starting there
+        candidate = FindBytes(text, sought, candidate + 1);
     }
     return -1;
 }
@@ -133,11 +196,15 @@ int FindTextNoCase(std::string_view text, std::string_view sought, int start) {
 }
 
 std::string Mid(std::string_view text, int start, int length) {
+    return std::string(MidView(text, start, length));
+}
+
+std::string_view MidView(std::string_view text, int start, int length) {
     const auto size = static_cast<long long>(text.size());
     if (start < 1 || start > size || length <= 0) {
         return {};
     }
-    return std::string(text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length)));
+    return text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length));
 }
 
 std::string DecimalText(long long value) { return std::to_string(value); }

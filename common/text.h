@@ -25,6 +25,8 @@ int FindTextNoCase(std::string_view text, std::string_view sought, int start = 1
 // `length` bytes from the 1-based `start`. A start before 1 or past the end, or a length of 0 or
 // less, gives empty text; a length that runs past the end stops at the end.
 std::string Mid(std::string_view text, int start, int length);
+// The same as a view into `text`.
+std::string_view MidView(std::string_view text, int start, int length);
 
 // Signed decimal text without leading zeros or plus sign: "-1", "0", "25".
 std::string DecimalText(long long value);

@@ -26,11 +26,13 @@ bool HoldsNoResultText(std::string_view page) {
 
 // Positions and lengths follow the substring rules on purpose: b = -1 (no begin marker) still
 // gives a block from byte 20, and e before b gives a length of 0 or less, hence empty text.
-std::string CutMemberBlock(std::string_view page) {
+std::string CutMemberBlock(std::string_view page) { return std::string(MemberBlockOf(page)); }
+
+std::string_view MemberBlockOf(std::string_view page) {
     const int markerLength = static_cast<int>(MemberBlockBeginMarker().size());
     const int b = FindText(page, MemberBlockBeginMarker());
     const int e = FindText(page, MemberBlockEndMarker());
-    return Mid(page, b + markerLength, e - b - markerLength);
+    return MidView(page, b + markerLength, e - b - markerLength);
 }
 
 }  // namespace miyoutong

@@ -20,5 +20,7 @@ bool HoldsNoResultText(std::string_view page);
 // the begin marker, gives empty text; a missing begin marker (position -1) starts the block at
 // byte 20 of the page.
 std::string CutMemberBlock(std::string_view page);
+// The same as a view into `page`.
+std::string_view MemberBlockOf(std::string_view page);
 
 }  // namespace miyoutong

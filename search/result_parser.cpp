@@ -5,13 +5,11 @@
 
 #include "common/gbk.h"
 #include "common/text.h"
+#include "search/member_entry_pattern.h"
 
 namespace miyoutong {
 
 namespace {
-
-// Result list columns 1 to 6 and the group each one takes.
-constexpr std::array<int, 6> kColumnGroups = {3, 1, 4, 5, 7, 0};
 
 struct ParserTexts {
     std::string waiting = Gbk("等待下载");

@@ -32,22 +32,44 @@ void RunSearch(ControlSurface& controls, const RegexHolder& regex, const StopFla
     WalkResultPages(controls, regex, prefix, stop);
 }
 
-void WalkResultPages(ControlSurface& controls, const RegexHolder& regex, const std::string& prefix,
-                     const StopFlag& stop, const std::function<void(int page)>& beforePage) {
+void FetchResultPages(ControlSurface& controls, const RegexHolder& regex, const std::string& prefix,
+                      const StopFlag& stop, const PageWalkHooks& hooks) {
+    PageFetch fetch;
     FetchOptions options;
     options.handlePendingEvents = [&controls] { controls.HandlePendingEvents(); };
     options.shouldAbort = [&stop] { return stop.load(); };
+    options.limits = hooks.limits;
+    if (hooks.afterFetch) {
+        options.statusCode = &fetch.status;
+        options.complete = &fetch.complete;
+        options.failure = &fetch.failure;
+    }
 
     for (int page = 1; page <= kLastResultPage && !stop; ++page) {
-        if (beforePage) {
-            beforePage(page);
+        if (hooks.beforePage) {
+            hooks.beforePage(page);
         }
         const std::string pageText = FetchText(prefix + DecimalText(page), options);
-        if (stop || HoldsNoResultText(pageText)) {
+        if (stop) {
+            break;
+        }
+        fetch.page = page;
+        if (hooks.afterFetch && !hooks.afterFetch(fetch)) {
+            break;
+        }
+        if (HoldsNoResultText(pageText)) {
             break;
         }
         ParseResultBlock(controls, regex, CutMemberBlock(pageText));
+        if (hooks.afterParse) {
+            hooks.afterParse(page);
+        }
     }
+}
+
+void WalkResultPages(ControlSurface& controls, const RegexHolder& regex, const std::string& prefix,
+                     const StopFlag& stop) {
+    FetchResultPages(controls, regex, prefix, stop);
     if (stop) {
         return;
     }

@@ -7,6 +7,7 @@
 #include "common/stop_flag.h"
 #include "search/regex_holder.h"
 #include "search/search_query.h"
+#include "web/fetch.h"
 
 namespace miyoutong {
 
@@ -24,12 +25,34 @@ bool OnSearchClicked(ControlSurface& controls, const std::function<bool()>& star
 void RunSearch(ControlSurface& controls, const RegexHolder& regex,
                const StopFlag& stop = NeverStop(), std::string_view searchHost = kSearchHost);
 
-// Fetches pages 1 to 55 of the prefix, stops at the page that holds the no-result text, parses
-// the member block of every other page, then shows the completion message and either downloads
-// the photos or unlocks the options. With `stop` set it ends at once, without messages.
-// `beforePage`, when given, hears of each page number before its fetch (progress for tools).
+// What a tool hears of one fetched page before it is read.
+struct PageFetch {
+    int page = 0;
+    long status = 0;       // 0 when no answer arrived
+    bool complete = false;  // the whole answer arrived
+    std::string failure;   // why not, when it did not
+    // Not a whole answer with a 2xx status: the page was not served as asked.
+    bool Failed() const { return !complete || status < 200 || status >= 300; }
+};
+
+// Hooks for tools that walk the pages without a window; the window gives none.
+struct PageWalkHooks {
+    std::function<void(int page)> beforePage;  // before each fetch (progress)
+    // After each fetch that was not stopped; false ends the walk there, the page unread.
+    std::function<bool(const PageFetch&)> afterFetch;
+    std::function<void(int page)> afterParse;  // after a page's rows were added
+    FetchLimits limits;                        // time and size bounds of each fetch
+};
+
+// The page loop of WalkResultPages alone: fetches pages 1 to 55 of the prefix, stops at the page
+// that holds the no-result text and parses the member block of every other page. Ends at once
+// when `stop` is set.
+void FetchResultPages(ControlSurface& controls, const RegexHolder& regex, const std::string& prefix,
+                      const StopFlag& stop = NeverStop(), const PageWalkHooks& hooks = {});
+
+// FetchResultPages, then shows the completion message and either downloads the photos or
+// unlocks the options. With `stop` set it ends at once, without messages.
 void WalkResultPages(ControlSurface& controls, const RegexHolder& regex, const std::string& prefix,
-                     const StopFlag& stop = NeverStop(),
-                     const std::function<void(int page)>& beforePage = {});
+                     const StopFlag& stop = NeverStop());
 
 }  // namespace miyoutong

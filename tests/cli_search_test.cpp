@@ -4,50 +4,19 @@
 
 #include <sstream>
 
+#include "support/demo_service_suite.h"
 #include "support/run_program.h"
 #include "support/temp_directory.h"
-#include "tools/demo-service/demo_query.h"
-#include "tools/demo-service/demo_region_loader.h"
-#include "tools/demo-service/demo_service.h"
 
 namespace miyoutong {
 namespace {
 
+using testing_support::Lines;
 using testing_support::RunProgram;
 using testing_support::TempDirectory;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
-class CliSearchTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        auto regions = demo::LoadDemoRegions(MIYOUTONG_DATA_DB, nullptr);
-        ASSERT_TRUE(regions);
-        service_ = new demo::DemoService(*regions, demo::DemoServiceOptions{});
-        ASSERT_GT(service_->Start(0), 0);
-    }
-    static void TearDownTestSuite() {
-        delete service_;
-        service_ = nullptr;
-    }
-
-    static std::string Host() { return "127.0.0.1:" + std::to_string(service_->Port()); }
-
-    static size_t Expected(const std::multimap<std::string, std::string>& params) {
-        return service_->Population().Matching(demo::DemoQuery::FromParams(params)).size();
-    }
-
-    static demo::DemoService* service_;
-};
-
-demo::DemoService* CliSearchTest::service_ = nullptr;
+class CliSearchTest : public testing_support::DemoServiceSuite {};
 
 TEST_F(CliSearchTest, ListsWhatTheServiceShows) {
     struct Case {
@@ -70,7 +39,12 @@ TEST_F(CliSearchTest, ListsWhatTheServiceShows) {
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines[0], "序号\t会员ID\t昵称\t年龄\t地区\t诚信值\t相片地址\t是否已下载\t保存地址");
         EXPECT_EQ(lines.size() - 1, std::min<size_t>(Expected(c.params), 1100)) << args[3];
-        EXPECT_TRUE(result.err.empty()) << "no progress when stderr is not a terminal";
+        // No progress line when standard error is not a terminal: the summary alone, after a
+        // warning when the last page was full.
+        EXPECT_EQ(result.err.find('\r'), std::string::npos);
+        ASSERT_EQ(Lines(result.err).size(), Expected(c.params) >= 1100 ? 2u : 1u) << result.err;
+        EXPECT_TRUE(result.err.starts_with("miyoutong-cli: ")) << result.err;
+        EXPECT_NE(result.err.find(" members"), std::string::npos) << result.err;
     }
 }
 
@@ -87,7 +61,6 @@ TEST_F(CliSearchTest, DownloadSavesPhotosAsTheWindowDoes) {
                                    {"search", "--host", Host(), "--gender", "1", "--start-region",
                                     "9", "--ageend", "40", "--download", dir.str(), "--format",
                                     "csv"});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto lines = Lines(result.out);
     ASSERT_GT(lines.size(), 1u);
     EXPECT_EQ(lines[0], "序号,会员ID,昵称,年龄,地区,诚信值,相片地址,是否已下载,保存地址");
@@ -103,6 +76,9 @@ TEST_F(CliSearchTest, DownloadSavesPhotosAsTheWindowDoes) {
         }
     }
     EXPECT_EQ(saved + failed, static_cast<int>(lines.size()) - 1);
+    // A photo that failed is a failure of the run, said on standard error.
+    EXPECT_EQ(result.exitCode, failed > 0 ? 1 : 0) << result.err;
+    EXPECT_EQ(static_cast<int>(Lines(result.err).size()), failed + 1) << result.err;
     EXPECT_EQ(dir.Files().size(), static_cast<size_t>(saved));
     for (const std::string& file : dir.Files()) {
         EXPECT_TRUE(file.starts_with("f/")) << file;

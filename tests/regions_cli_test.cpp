@@ -115,16 +115,18 @@ TEST(RegionsCommand, ReadsDataDbBesideItselfByDefault) {
     EXPECT_EQ(run.lines.back(), "2\t-2\t泰国\t10200018");
 }
 
-TEST(RegionsCommand, UnopenableDatabaseIsOneErrorLineAndExitCode2) {
+// A file that cannot be read or checked is a failure (1), not a usage error (2).
+TEST(RegionsCommand, UnopenableDatabaseIsOneErrorLineAndExitCode1) {
     for (const std::string& file :
          {Fixture("wrong-password.db"), Fixture("truncated.db"), Fixture("missing.db")}) {
         const CliRun run = RunCli(file);
-        EXPECT_EQ(run.exitCode, 2) << file;
+        EXPECT_EQ(run.exitCode, 1) << file;
         EXPECT_TRUE(run.lines.empty()) << file;
         ASSERT_FALSE(run.errors.empty()) << file;
         EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
     }
     EXPECT_EQ(RunCli(Fixture("data.db") + " " + Fixture("edge-ids.db")).exitCode, 2);
+    EXPECT_EQ(RunCli("--colour " + Fixture("data.db")).exitCode, 2);
 }
 
 }  // namespace

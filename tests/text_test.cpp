@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 #include "common/gbk.h"
 
@@ -34,6 +35,64 @@ TEST(FindText, Table) {
     for (const Case& c : cases) {
         EXPECT_EQ(FindText(c.text, c.sought, c.start), c.expected)
             << "text=" << c.text << " sought=" << c.sought << " start=" << c.start;
+    }
+}
+
+// The boundary rule read from the start: a lead byte takes the next byte with it.
+int FindTextByWalkingFromTheStart(std::string_view text, std::string_view sought, int start) {
+    if (text.empty() || start > static_cast<int>(text.size())) {
+        return -1;
+    }
+    const size_t from = start < 1 ? 0 : static_cast<size_t>(start - 1);
+    for (size_t at = 0; at < text.size();
+         at += IsGbkLeadByte(static_cast<unsigned char>(text[at])) ? 2 : 1) {
+        if (at >= from && text.substr(at).starts_with(sought)) {
+            return static_cast<int>(at) + 1;
+        }
+    }
+    return -1;
+}
+
+TEST(FindText, AgreesWithAWalkFromTheStartOnRandomBytes) {
+    // Few byte values, most of them lead bytes, so runs of lead bytes and near misses abound.
+    const char alphabet[] = {'\x81', '\xD6', '\xD0', '\xFE', 'a', '\x40', '\x80'};
+    std::mt19937 random(14);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text(random() % 24, ' '), sought(1 + random() % 3, ' ');
+        for (char& c : text) {
+            c = alphabet[random() % sizeof alphabet];
+        }
+        for (char& c : sought) {
+            c = alphabet[random() % sizeof alphabet];
+        }
+        const int start = static_cast<int>(random() % 26) - 1;
+        ASSERT_EQ(FindText(text, sought, start), FindTextByWalkingFromTheStart(text, sought, start))
+            << ::testing::PrintToString(text) << " " << ::testing::PrintToString(sought) << " "
+            << start;
+    }
+}
+
+TEST(FindText, LongTextsWithManyNearMisses) {
+    // Texts where the rarest byte of what is sought turns up often, and where it never does.
+    const std::string sought = "<!--" + Gbk("会员信息") + " end-->";
+    std::mt19937 random(15);
+    for (const std::string& unit : {std::string("<!"), std::string("<!--"), sought.substr(0, 20),
+                                   std::string("ab"), Gbk("会员")}) {
+        std::string text;
+        while (text.size() < 200000) {
+            text += unit;
+            if (random() % 50 == 0) {
+                text += static_cast<char>(random() % 256);
+            }
+        }
+        for (const size_t at : {size_t{0}, text.size() / 2 + 1, text.size()}) {
+            std::string withIt = text;
+            withIt.insert(at, sought);
+            withIt = "x" + withIt;  // a single byte first: every insertion point is a boundary
+            EXPECT_EQ(FindText(withIt, sought), FindTextByWalkingFromTheStart(withIt, sought, 1))
+                << unit.size() << " " << at;
+        }
+        EXPECT_EQ(FindText(text, sought), FindTextByWalkingFromTheStart(text, sought, 1));
     }
 }
 

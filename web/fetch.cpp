@@ -34,6 +34,9 @@ Bytes Fetch(const std::string& url, const FetchOptions& options) {
     if (options.complete) {
         *options.complete = exchange.complete;
     }
+    if (options.failure) {
+        *options.failure = std::move(exchange.failure);
+    }
     if (options.responseHeaders && exchange.sent) {
         // The block and its terminating zero byte must fit the buffer; otherwise the buffer
         // keeps its blanks.

@@ -35,6 +35,9 @@ struct FetchOptions {
     // length, the last chunk, or the close of a body without length) and not cut short by a
     // failed read, a stall, the time bound, the size cap or an abort.
     bool* complete = nullptr;
+    // When supplied: empty when the whole answer arrived, otherwise a short English reason why
+    // not ("Couldn't connect to server", "stalled", ...), for tools that report failures.
+    std::string* failure = nullptr;
     std::function<void()> handlePendingEvents;  // called before every read / between wait slices
     // Polled between wait slices; true ends the fetch with the failure result at once.
     std::function<bool()> shouldAbort;

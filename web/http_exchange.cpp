@@ -216,6 +216,7 @@ bool HttpExchange::AcceptHeaderLine(std::string_view line) {
 
 HttpExchangeResult HttpExchange::Run() {
     HttpExchangeResult result;
+    result.failure = "the request could not be set up";
     const UrlHandle url = ServerUrl(request_.host, request_.port);
     const std::string target = RequestTarget(request_);
     if (!url || !IsUsableTarget(target) || request_.headerText.find('\0') != std::string::npos) {
@@ -272,6 +273,7 @@ HttpExchangeResult HttpExchange::Run() {
     // what had arrived is kept.
     using Clock = std::chrono::steady_clock;
     bool aborted = false;
+    bool stalled = false;
     bool ended = false;  // libcurl finished the transfer, well or not
     bool connected = false;
     std::size_t progressMark = 0;
@@ -309,6 +311,7 @@ HttpExchangeResult HttpExchange::Run() {
         }
         if ((connected || mark > 0) &&
             now - lastProgress >= std::chrono::milliseconds(limits.stallTimeoutMs)) {
+            stalled = true;
             break;
         }
         curl_multi_poll(multi.get(), nullptr, 0, kWaitSliceMs, nullptr);
@@ -327,6 +330,12 @@ HttpExchangeResult HttpExchange::Run() {
     if (haveFinalBlock_) {
         result.headerBlock = block_;
     }
+    result.failure = aborted    ? "interrupted"
+                     : failed_  ? "the answer was too large or not HTTP"
+                     : stalled  ? "no data arrived for " + std::to_string(limits.stallTimeoutMs) + " ms"
+                     : !ended   ? "the transfer failed"
+                     : code != CURLE_OK ? curl_easy_strerror(code)
+                                        : "";
     if (failed_ || aborted || code == CURLE_FILESIZE_EXCEEDED) {
         return result;
     }

@@ -33,6 +33,7 @@ struct HttpExchangeResult {
     std::optional<std::string> headerBlock;  // final response: status line and header lines
     long status = 0;
     bool complete = false;  // the whole answer arrived
+    std::string failure;    // why not, when it did not
 };
 
 class HttpExchange {

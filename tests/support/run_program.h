@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,16 @@ struct ProgramResult {
     bool stopped = false;  // still running at the end of its time limit, and stopped then
 };
 
+// The lines of a program's output, without their line feeds.
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 inline std::string ReadWholeFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -42,19 +53,13 @@ inline void WriteWholeFile(const std::filesystem::path& path, const std::string&
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Runs `program` with `input` on standard input and `environment` ("NAME=value" entries, each
-// replacing the test's own NAME) added to the test's environment. With a time limit, a program
-// still running at its end is stopped and `stopped` is set.
-inline ProgramResult RunProgramWith(const std::string& program,
-                                    const std::vector<std::string>& args, const std::string& input,
-                                    const std::vector<std::string>& environment,
-                                    std::optional<std::chrono::milliseconds> timeLimit) {
-    TempDirectory dir;
-    const std::string in = (dir.path() / "in").string();
-    const std::string out = (dir.path() / "out").string();
-    const std::string err = (dir.path() / "err").string();
-    WriteWholeFile(in, input);
-
+// Starts the program with its standard input, output and error opened on the given files (the
+// last two created or emptied), `environment` ("NAME=value" entries, each replacing the test's own
+// NAME) added to the test's environment, and SIGPIPE, SIGINT and SIGTERM at their defaults as a
+// shell would start it (the test may ignore them); its process ID, or -1 when it could not start.
+inline pid_t StartProgram(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& in, const std::string& out, const std::string& err,
+                          const std::vector<std::string>& environment = {}) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
@@ -84,12 +89,39 @@ inline ProgramResult RunProgramWith(const std::string& program,
     std::vector<char*> argv = pointers(argStrings);
     std::vector<char*> envp = pointers(envStrings);
 
-    ProgramResult result;
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : {SIGPIPE, SIGINT, SIGTERM}) {
+        sigaddset(&defaults, signal);
+    }
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
     pid_t pid = 0;
     const int spawned =
-        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
+    posix_spawnattr_destroy(&attributes);
+    return spawned == 0 ? pid : -1;
+}
+
+// Runs `program` with `input` on standard input and `environment` added as StartProgram does.
+// With a time limit, a program still running at its end is stopped and `stopped` is set.
+inline ProgramResult RunProgramWith(const std::string& program,
+                                    const std::vector<std::string>& args, const std::string& input,
+                                    const std::vector<std::string>& environment,
+                                    std::optional<std::chrono::milliseconds> timeLimit) {
+    TempDirectory dir;
+    const std::string in = (dir.path() / "in").string();
+    const std::string out = (dir.path() / "out").string();
+    const std::string err = (dir.path() / "err").string();
+    WriteWholeFile(in, input);
+
+    ProgramResult result;
+    const pid_t pid = StartProgram(program, args, in, out, err, environment);
+    if (pid < 0) {
         return result;
     }
     result.started = true;

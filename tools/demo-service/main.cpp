@@ -16,8 +16,9 @@ namespace {
 
 constexpr int kDefaultPort = 18080;
 
-void PrintUsage() {
-    std::cerr << "usage: miyoutong-demo-service [--port N] [--seed N] [--latency-ms N] "
+// To standard output when asked for with --help, to standard error after a bad argument.
+void PrintUsage(std::ostream& out) {
+    out << "usage: miyoutong-demo-service [--port N] [--seed N] [--latency-ms N] "
                  "[--photo-bytes N] [--data FILE]\n"
                  "  --port N        port on 127.0.0.1, 0 for any free port (default 18080)\n"
                  "  --seed N        which made-up population to serve (default 1)\n"
@@ -49,12 +50,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            PrintUsage();
-            return 0;
+            PrintUsage(std::cout);
+            return std::cout.flush() ? 0 : 1;
         }
         if (i + 1 >= argc) {
             std::cerr << "miyoutong-demo-service: " << arg << " needs a value\n";
-            PrintUsage();
+            PrintUsage(std::cerr);
             return 2;
         }
         const std::string_view value = argv[++i];
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
             dataPath = value;
         } else {
             std::cerr << "miyoutong-demo-service: unknown option " << arg << "\n";
-            PrintUsage();
+            PrintUsage(std::cerr);
             return 2;
         }
         if (!ok) {

@@ -1,0 +1,140 @@
+#include "cli/photo_jobs.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "photos/photo_file_name.h"
+#include "photos/photo_store.h"
+#include "web/fetch.h"
+
+namespace miyoutong::cli {
+
+namespace {
+
+using Outcome = PhotoResult::Outcome;
+
+bool IsNonEmptyFile(const std::string& path) {
+    struct stat info = {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
+PhotoResult FetchOne(const PhotoJob& job, const PhotoSettings& settings,
+                     const std::function<bool()>& halted) {
+    PhotoResult result;
+    const auto relativeName = PhotoRelativeName(settings.genderIndex, job.memberId);
+    if (!relativeName) {
+        result.outcome = Outcome::Failed;
+        result.reason = "the member ID is not usable as a file name";
+        return result;
+    }
+    const std::string path = PhotoPath(settings.directory, *relativeName);
+    if (settings.skipExisting && IsNonEmptyFile(path)) {
+        result.outcome = Outcome::Kept;
+        result.relativeName = *relativeName;
+        return result;
+    }
+    long status = 0;
+    bool complete = false;
+    FetchOptions options;
+    options.statusCode = &status;
+    options.complete = &complete;
+    options.failure = &result.reason;
+    options.shouldAbort = halted;
+    options.limits = settings.limits;
+    const Bytes photo = FetchBytes(job.url, options);
+    if (halted()) {
+        return {};
+    }
+    if (!complete) {
+        result.outcome = Outcome::Failed;
+    } else if (status < 200 || status >= 300) {
+        result.outcome = Outcome::Failed;
+        result.reason = "HTTP status " + std::to_string(status);
+    } else if (photo.empty()) {
+        result.outcome = Outcome::Failed;
+        result.reason = "the photo is empty";
+    } else {
+        errno = 0;
+        if (SaveFileAtomically(path, photo)) {
+            result.outcome = Outcome::Saved;
+            result.relativeName = *relativeName;
+        } else {
+            const int error = errno;
+            result.outcome = Outcome::WriteFailed;
+            result.reason = "cannot save " + path;
+            if (error != 0) {
+                result.reason += std::string(": ") + std::strerror(error);
+            }
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+void DownloadPhotosInParallel(const std::vector<PhotoJob>& jobs, const PhotoSettings& settings,
+                              const StopFlag& stop,
+                              const std::function<bool(std::size_t, const PhotoResult&)>& done,
+                              const std::function<void()>& waiting) {
+    std::vector<std::optional<PhotoResult>> results(jobs.size());
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::atomic<std::size_t> next{0};
+    StopFlag halt{false};  // set when `done` ends the download
+    const std::function<bool()> halted = [&] { return stop.load() || halt.load(); };
+
+    const auto work = [&] {
+        for (std::size_t i = next++; i < jobs.size() && !halted(); i = next++) {
+            PhotoResult result = FetchOne(jobs[i], settings, halted);
+            std::lock_guard lock(mutex);
+            results[i] = std::move(result);
+            ready.notify_all();
+        }
+    };
+    const std::size_t threadCount =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(settings.jobs, 1)), jobs.size());
+    std::vector<std::thread> workers;
+    for (std::size_t t = 0; t < threadCount; ++t) {
+        workers.emplace_back(work);
+    }
+
+    // Every job reaches `done` once, in order: while the workers run, as each is there; after
+    // the end (stop, or `done` said so), whatever had finished, the rest as NotRun.
+    std::size_t reported = 0;
+    while (reported < jobs.size() && !halted()) {
+        std::unique_lock lock(mutex);
+        if (!ready.wait_for(lock, std::chrono::milliseconds(100),
+                            [&] { return results[reported].has_value() || halted(); })) {
+            lock.unlock();
+            if (waiting) {
+                waiting();
+            }
+            continue;
+        }
+        if (!results[reported]) {
+            break;
+        }
+        const PhotoResult result = *results[reported];
+        lock.unlock();
+        if (!done(reported++, result)) {
+            halt = true;
+        }
+    }
+    halt = true;
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    for (; reported < jobs.size(); ++reported) {
+        done(reported, results[reported].value_or(PhotoResult{}));
+    }
+}
+
+}  // namespace miyoutong::cli

@@ -1,0 +1,50 @@
+#pragma once
+
+// The photo download of the CLI: the window's rules for each photo (a whole 2xx answer that is
+// not empty, saved atomically under a safe member ID into m/ or f/), fetched by several workers
+// at once. Results are handed back in row order, so rows can be written as soon as all before
+// them are done, and each row ends the same whatever the order the fetches finished in.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/stop_flag.h"
+#include "web/fetch.h"
+
+namespace miyoutong::cli {
+
+inline constexpr int kDefaultPhotoJobs = 4;
+inline constexpr int kMaxPhotoJobs = 16;
+
+struct PhotoJob {
+    std::string memberId;  // GBK, as on the page
+    std::string url;
+};
+
+struct PhotoResult {
+    enum class Outcome { Saved, Kept, Failed, WriteFailed, NotRun };
+    Outcome outcome = Outcome::NotRun;
+    std::string relativeName;  // "f/<id>.jpg" (GBK) when saved or kept
+    std::string reason;        // why not, when failed
+};
+
+struct PhotoSettings {
+    int genderIndex = 0;        // of the window's gender list: 1 men, 2 women
+    std::string directory;      // the photo folders go below it
+    int jobs = kDefaultPhotoJobs;
+    bool skipExisting = false;  // keep a photo file that is there and not empty
+    FetchLimits limits;
+};
+
+// Downloads the photos on `settings.jobs` threads. `done` hears of every job in order, on the
+// calling thread; it returns false to end the download (the rest are then NotRun). `waiting` is
+// called about ten times a second while the next result is not there. When `stop` is set the
+// workers end their fetches at once; the jobs left are NotRun.
+void DownloadPhotosInParallel(const std::vector<PhotoJob>& jobs, const PhotoSettings& settings,
+                              const StopFlag& stop,
+                              const std::function<bool(std::size_t, const PhotoResult&)>& done,
+                              const std::function<void()>& waiting);
+
+}  // namespace miyoutong::cli

@@ -1,0 +1,579 @@
+// miyoutong-cli as a tool: the built binary against the demo service and against servers that
+// misbehave on purpose; exit codes and what standard output and standard error hold, interrupts,
+// and the parallel photo download.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "common/gbk.h"
+#include "support/demo_service_suite.h"
+#include "support/raw_http_server.h"
+#include "support/result_page.h"
+#include "support/run_program.h"
+#include "support/sanitizer_slowdown.h"
+#include "support/scripted_http_server.h"
+#include "support/temp_directory.h"
+
+namespace miyoutong {
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::Lines;
+using testing_support::MemberEntry;
+using testing_support::ReadWholeFile;
+using testing_support::ScriptedConnection;
+using testing_support::ScriptedHttpServer;
+using testing_support::ScriptedResponse;
+using testing_support::TempDirectory;
+
+constexpr char kSearchPath[] = "/search/getfastmdata.jsps";
+constexpr char kHeader[] = "序号\t会员ID\t昵称\t年龄\t地区\t诚信值\t相片地址\t是否已下载\t保存地址\n";
+
+
+// ---- a made-up site: result pages of 20 members, and their photos ----
+
+using PageScript = std::function<void(ScriptedConnection&, int page, const std::string& base)>;
+using PhotoScript = std::function<void(ScriptedConnection&, int id)>;
+
+std::vector<MemberEntry> PageMembers(int page, const std::string& base, int count = 20) {
+    std::vector<MemberEntry> members;
+    for (int i = 0; i < count; ++i) {
+        const std::string id = std::to_string(page * 100 + i);
+        members.push_back({id, "会员" + id, "25岁", "北京 朝阳", "3", base + "/photo/" + id + ".jpg"});
+    }
+    return members;
+}
+
+void FullPage(ScriptedConnection& c, int page, const std::string& base) {
+    c.Send(ScriptedResponse(200, testing_support::ResultPageHtml(PageMembers(page, base))));
+}
+
+void NoResultPage(ScriptedConnection& c) {
+    c.Send(ScriptedResponse(200, testing_support::NoResultPageHtml()));
+}
+
+// Pages 1 to `pages` full, then the no-result page.
+PageScript Pages(int pages) {
+    return [pages](ScriptedConnection& c, int page, const std::string& base) {
+        page <= pages ? FullPage(c, page, base) : NoResultPage(c);
+    };
+}
+
+// Pages 1 to 4 full, page `bad` answered by `broken`, then the no-result page.
+PageScript BrokenPage(int bad, std::function<void(ScriptedConnection&)> broken) {
+    return [bad, broken](ScriptedConnection& c, int page, const std::string& base) {
+        if (page == bad) {
+            broken(c);
+        } else {
+            Pages(4)(c, page, base);
+        }
+    };
+}
+
+std::string PhotoBytes(int id) { return "JPEG" + std::to_string(id) + std::string(500, 'x'); }
+
+void GoodPhoto(ScriptedConnection& c, int id) { c.Send(ScriptedResponse(200, PhotoBytes(id))); }
+
+class Site {
+public:
+    explicit Site(PageScript pages, PhotoScript photos = GoodPhoto)
+        : pages_(std::move(pages)),
+          photos_(std::move(photos)),
+          server_([this](ScriptedConnection& c, const std::string& target) { Serve(c, target); }) {
+        // The server's threads read the address: it is known only once the server listens.
+        std::lock_guard lock(mutex_);
+        base_ = server_.Url("");
+        host_ = base_.substr(std::string("http://").size());
+    }
+    const std::string& Host() const { return host_; }
+    std::string Url(const std::string& target) const { return server_.Url(target); }
+    int Hits(const std::string& path) const { return server_.Hits(path); }
+
+private:
+    void Serve(ScriptedConnection& c, const std::string& target) {
+        if (target.starts_with(kSearchPath)) {
+            const size_t equals = target.rfind('=');
+            const std::string base = [this] {
+                std::lock_guard lock(mutex_);
+                return base_;
+            }();
+            pages_(c, std::stoi(target.substr(equals + 1)), base);
+        } else if (target.starts_with("/photo/")) {
+            photos_(c, std::stoi(target.substr(7)));
+        } else if (target == "/missing") {
+            c.Send(ScriptedResponse(404, "not here"));
+        } else {
+            c.Send(ScriptedResponse(200, "hello"));
+        }
+    }
+
+    PageScript pages_;
+    PhotoScript photos_;
+    std::mutex mutex_;
+    std::string base_, host_;
+    // Last: its threads use the members above.
+    ScriptedHttpServer server_;
+};
+
+// ---- running the program ----
+
+struct Started {
+    pid_t pid = -1;
+    std::filesystem::path out, err;
+};
+
+// Starts the CLI with standard output into `outPath` (a file of `dir` when empty).
+Started Start(const TempDirectory& dir, const std::vector<std::string>& args,
+              const std::string& outPath = "") {
+    Started started;
+    started.out = outPath.empty() ? dir.path() / "stdout" : std::filesystem::path(outPath);
+    started.err = dir.path() / "stderr";
+    started.pid = testing_support::StartProgram(MIYOUTONG_CLI, args, "/dev/null", started.out,
+                                                started.err);
+    return started;
+}
+
+// The exit code, or -1 when the program did not exit on its own within `bound`.
+int Wait(const Started& started, std::chrono::milliseconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    int status = 0;
+    while (waitpid(started.pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(started.pid, SIGKILL);
+            waitpid(started.pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+std::vector<std::string> PartFiles(const TempDirectory& dir) {
+    std::vector<std::string> parts;
+    for (const std::string& file : dir.Files()) {
+        if (file.find(".part") != std::string::npos) {
+            parts.push_back(file);
+        }
+    }
+    return parts;
+}
+
+const auto kBound = std::chrono::milliseconds(20s) * testing_support::kSanitizerSlowdown;
+
+// ---- the table ----
+
+struct Expect {
+    int exitCode;
+    std::vector<std::string> outHas;
+    std::vector<std::string> errHas;
+    std::vector<std::string> errLacks = {};
+    int outLines = -1;  // -1: any number
+};
+
+struct Case {
+    std::string name;
+    std::vector<std::string> args;  // "{demo}", "{site}", "{dir}" are filled in
+    PageScript pages;               // the site's pages, when the case uses one
+    Expect expect;
+    PhotoScript photos = GoodPhoto;
+    std::string stdoutPath = "";
+    std::function<void(const TempDirectory&)> prepare = {};
+};
+
+class CliToolTest : public testing_support::DemoServiceSuite {};
+
+std::string Filled(std::string arg, const std::map<std::string, std::string>& values) {
+    for (const auto& [key, value] : values) {
+        for (size_t at = arg.find(key); at != std::string::npos; at = arg.find(key)) {
+            arg.replace(at, key.size(), value);
+        }
+    }
+    return arg;
+}
+
+TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
+    const std::string gbkNickname = Gbk("昵称");
+    const std::string formulaNickname = "=HYPERLINK(\"http://x\",\"y\"),z";
+    testing_support::RefusingPort refusing;
+    testing_support::UnansweredPort unanswered;
+    const std::string refusingHost = "127.0.0.1:" + std::to_string(refusing.Port());
+    const std::string unansweredHost = "127.0.0.1:" + std::to_string(unanswered.Port());
+    const auto formulaPage = [formulaNickname](ScriptedConnection& c, int page, const std::string& base) {
+        if (page > 1) {
+            return NoResultPage(c);
+        }
+        auto members = PageMembers(1, base, 2);
+        members[0].nickname = formulaNickname;
+        members[1].nickname = "-5+@x\r";
+        c.Send(ScriptedResponse(200, testing_support::ResultPageHtml(members)));
+    };
+    const std::vector<std::string> search = {"search", "--host", "{site}", "--gender", "1"};
+    const auto with = [&search](std::vector<std::string> more) {
+        std::vector<std::string> args = search;
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+
+    const Case cases[] = {
+        // help, version, usage errors
+        {"help", {"--help"}, {}, {0, {"search", "parse", "fetch", "regions", "url", "Exit codes"}, {}}},
+        {"search help",
+         {"search", "--help"},
+         {},
+         {0,
+          {"--host", "--gender V REQUIRED", "0 男, 1 女", "1 未婚, 3 离异, 4 丧偶", "--keep-going",
+           "--jobs", "--skip-existing", "--bom", "--encoding", "--raw-cells", "--quiet",
+           "--format", "\\t", "--timeout", "130", "143"},
+          {}}},
+        {"url help", {"url", "--help"}, {}, {0, {"--host", "--education", "3 高中及以下"}, {}}},
+        {"parse help", {"parse", "--help"}, {}, {0, {"--block", "FILE"}, {}}},
+        {"fetch help", {"fetch", "--help"}, {}, {0, {"--fail", "--text", "URL"}, {}}},
+        {"regions help", {"regions", "--help"}, {}, {0, {"FILE"}, {}}},
+        {"version", {"--version"}, {}, {0, {"miyoutong-cli " MIYOUTONG_VERSION "\n"}, {}}},
+        {"no command", {}, {}, {2, {}, {"miyoutong-cli"}}},
+        {"unknown command", {"frobnicate"}, {}, {2, {}, {"frobnicate"}}},
+        {"unknown option named, not its value",
+         with({"--frobnicate", "x"}),
+         {},
+         {2, {}, {"unknown option '--frobnicate'"}, {"'x'"}, 0}},
+        {"gender required", {"search", "--host", "{site}"}, {}, {2, {}, {"--gender"}, {}, 0}},
+        {"bad gender", with({"--gender", "2"}), {}, {2, {}, {"--gender must be 0"}, {}, 0}},
+        {"gender not a number", with({"--gender", "x"}), {}, {2, {}, {"--gender", "'x'"}, {}, 0}},
+        {"missing value", {"search", "--gender", "1", "--host"}, {}, {2, {}, {"--host"}, {}, 0}},
+        {"bad format", with({"--format", "xml"}), {}, {2, {}, {"--format"}, {}, 0}},
+        {"jobs too many", with({"--jobs", "17"}), {}, {2, {}, {"--jobs"}, {}, 0}},
+        {"jobs none", with({"--jobs", "0"}), {}, {2, {}, {"--jobs"}, {}, 0}},
+        {"jsonl in gbk", with({"--format", "jsonl", "--encoding", "gbk"}), {}, {2, {}, {"jsonl"}, {}, 0}},
+        {"https refused", {"search", "--host", "https://{site}", "--gender", "1"}, {}, {2, {}, {"http only"}, {}, 0}},
+        {"host with a path refused", {"search", "--host", "{site}/x", "--gender", "1"}, {}, {2, {}, {"HOST[:PORT]"}, {}, 0}},
+
+        // searches that work
+        {"scheme stripped",
+         {"search", "--host", "http://{site}/", "--gender", "1"},
+         Pages(2),
+         {0, {kHeader, "\t会员101\t"}, {"3 pages fetched; 40 members"}, {}, 41}},
+        {"quiet", with({"--quiet"}), Pages(2), {0, {kHeader}, {}, {"pages"}, 41}},
+        {"page 55 full",
+         with({"-q"}),
+         Pages(60),
+         {0, {"\t会员5519\t"}, {"warning: page 55 was full"}, {}, 1101}},
+        {"page 54 the last", with({}), Pages(54), {0, {}, {"55 pages fetched; 1080 members"}, {"warning"}, 1081}},
+        {"demo service", {"search", "--host", "{demo}", "--gender", "1", "--ageend", "25"}, {}, {0, {kHeader}, {"pages fetched"}}},
+
+        // pages that cannot be fetched
+        {"connection refused",
+         {"search", "--host", refusingHost, "--gender", "1"},
+         {},
+         {1, {kHeader}, {"page 1: Couldn't connect to server", "0 pages fetched, 1 failed"}, {}, 1}},
+        {"unresolved name",
+         {"search", "--host", "no-such-host.invalid", "--gender", "1"},
+         {},
+         {1, {kHeader}, {"page 1: Couldn't resolve host"}, {}, 1}},
+        {"time-out",
+         {"search", "--host", unansweredHost, "--gender", "1", "--timeout", "0.5"},
+         {},
+         {1, {kHeader}, {"page 1: ", "imeout"}, {}, 1}},
+        {"status 500 stops at the page, rows kept",
+         with({}),
+         BrokenPage(3, [](ScriptedConnection& c) { c.Send(ScriptedResponse(500, "oops")); }),
+         {1, {"\t会员219\t"}, {"page 3: HTTP status 500", "2 pages fetched, 1 failed; 40 members"}, {"going on"}, 41}},
+        {"body cut short",
+         with({}),
+         BrokenPage(2, [](ScriptedConnection& c) {
+             c.Send(ScriptedResponse(200, std::string(4000, 'x')).substr(0, 1000));
+         }),
+         {1, {"\t会员119\t"}, {"page 2: "}, {}, 21}},
+        {"keep going walks on",
+         with({"--keep-going"}),
+         BrokenPage(3, [](ScriptedConnection& c) { c.Send(ScriptedResponse(404, "gone")); }),
+         {1, {"\t会员219\t", "\t会员419\t"}, {"page 3: HTTP status 404 (going on)", "4 pages fetched, 1 failed; 60 members"}, {}, 61}},
+
+        // output
+        {"full disk", with({}), Pages(1), {1, {}, {"cannot write standard output: No space left on device"}}, {}, "/dev/full"},
+        {"output file cannot be opened", with({"-o", "/nonexistent-dir/rows.tsv"}), Pages(1), {1, {}, {"cannot open /nonexistent-dir/rows.tsv"}, {}, 0}},
+        {"csv guards formulas",
+         with({"--format", "csv"}),
+         formulaPage,
+         {0, {"序号,会员ID,昵称", ",\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\"),z\",", ",\"'-5+@x\r\","}, {}, {}, 3}},
+        {"raw cells",
+         with({"--format", "csv", "--raw-cells"}),
+         formulaPage,
+         {0, {",\"=HYPERLINK(\"\"http://x\"\",\"\"y\"\"),z\","}, {}, {}, 3}},
+        {"tsv escapes", with({}), formulaPage, {0, {"\t-5+@x\\r\t", "\t=HYPERLINK(\"http://x\",\"y\"),z\t"}, {}, {}, 3}},
+        {"bom", with({"--bom", "--format", "csv"}), Pages(1), {0, {"\xEF\xBB\xBF序号,"}, {}, {}, 21}},
+        {"gbk", with({"--encoding", "gbk"}), Pages(1), {0, {gbkNickname, Gbk("会员119")}, {}, {}, 21}},
+        {"jsonl",
+         with({"--format", "jsonl"}),
+         Pages(1),
+         {0, {"{\"index\":\"0\",\"member_id\":\"100\",\"nickname\":\"会员100\",\"age\":\"25岁\","
+              "\"region\":\"北京 朝阳\",\"integrity\":\"3\",\"photo_url\":\"http://"},
+          {}, {}, 20}},
+
+        // photos
+        {"photos saved",
+         with({"--download", "{dir}", "--jobs", "3"}),
+         Pages(2),
+         {0, {"\t下载完成\tf/219.jpg\n"}, {"photos 40 saved, 0 failed, 0 skipped"}, {}, 41}},
+        {"photo 404 fails the run",
+         with({"--download", "{dir}"}),
+         Pages(1),
+         {1, {"\t105\t会员105\t25岁\t北京 朝阳\t3\t", "\t下载失败\t\n", "\t下载完成\tf/104.jpg\n"},
+          {"photo of member 105: HTTP status 404", "photos 19 saved, 1 failed"}, {}, 21},
+         [](ScriptedConnection& c, int id) {
+             if (id == 105) {
+                 c.Send(ScriptedResponse(404, ""));
+             } else {
+                 GoodPhoto(c, id);
+             }
+         }},
+        {"folder cannot be written",
+         with({"--download", "{dir}"}),
+         Pages(1),
+         {1, {"\t下载失败\t\n"}, {"cannot save"}},
+         GoodPhoto,
+         "",
+         [](const TempDirectory& dir) { testing_support::WriteWholeFile(dir.path() / "f", "a file"); }},
+        {"skip existing",
+         with({"--download", "{dir}", "--skip-existing"}),
+         Pages(1),
+         {0, {"\t下载完成\tf/100.jpg\n", "\t下载完成\tf/101.jpg\n"}, {"photos 19 saved, 0 failed, 1 skipped"}, {}, 21},
+         GoodPhoto,
+         "",
+         [](const TempDirectory& dir) {
+             std::filesystem::create_directories(dir.path() / "f");
+             testing_support::WriteWholeFile(dir.path() / "f" / "100.jpg", "kept");
+             // An empty file is no photo: fetched again.
+             testing_support::WriteWholeFile(dir.path() / "f" / "101.jpg", "");
+         }},
+
+        // fetch, parse, regions, url
+        {"fetch", {"fetch", "{site-url}/hello"}, {}, {0, {"hello"}, {}, {}, 1}},
+        {"fetch 404 without --fail", {"fetch", "{site-url}/missing"}, {}, {0, {"not here"}, {}}},
+        {"fetch --fail", {"fetch", "--fail", "{site-url}/missing"}, {}, {1, {}, {"HTTP status 404"}, {}, 0}},
+        {"fetch refused", {"fetch", "http://" + refusingHost + "/"}, {}, {1, {}, {"Couldn't connect"}, {}, 0}},
+        {"fetch full disk", {"fetch", "{site-url}/hello"}, {}, {1, {}, {"No space left"}}, {}, "/dev/full"},
+        {"parse a folder", {"parse", "{dir}"}, {}, {1, {}, {"Is a directory"}, {}, 0}},
+        {"parse full disk", {"parse", MIYOUTONG_FIXTURES_DIR "/search/result_page_20.html"}, {}, {1, {}, {"No space left"}}, {}, "/dev/full"},
+        {"regions unreadable", {"regions", "{dir}/none.db"}, {}, {1, {}, {"cannot open the region database"}, {}, 0}},
+        {"url takes --host", {"url", "--host", "http://example.test:81", "--gender", "0"}, {}, {0, {"http://example.test:81/search/getfastmdata.jsps?gender=0&"}, {}, {}, 1}},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        std::optional<Site> site;
+        site.emplace(c.pages ? c.pages : Pages(1), c.photos);
+        if (c.prepare) {
+            c.prepare(dir);
+        }
+        const std::map<std::string, std::string> values = {
+            {"{demo}", Host()},
+            {"{site-url}", site->Url("")},
+            {"{site}", site->Host()},
+            {"{dir}", dir.str()}};
+        std::vector<std::string> args;
+        for (const std::string& arg : c.args) {
+            args.push_back(Filled(arg, values));
+        }
+        TempDirectory io;
+        const Started started = Start(io, args, c.stdoutPath);
+        ASSERT_GT(started.pid, 0);
+        EXPECT_EQ(Wait(started, kBound), c.expect.exitCode);
+        const std::string out = c.stdoutPath.empty() ? ReadWholeFile(started.out) : "";
+        const std::string err = ReadWholeFile(started.err);
+        for (const std::string& text : c.expect.outHas) {
+            EXPECT_NE(out.find(text), std::string::npos) << text << "\n--- out:\n" << out.substr(0, 2000);
+        }
+        for (const std::string& text : c.expect.errHas) {
+            EXPECT_NE(err.find(text), std::string::npos) << text << "\n--- err:\n" << err;
+        }
+        for (const std::string& text : c.expect.errLacks) {
+            EXPECT_EQ(err.find(text), std::string::npos) << text << "\n--- err:\n" << err;
+        }
+        if (c.expect.outLines >= 0) {
+            EXPECT_EQ(Lines(out).size(), static_cast<size_t>(c.expect.outLines)) << out.substr(0, 2000);
+        }
+        if (c.expect.exitCode == 2) {
+            EXPECT_EQ(Lines(err).size(), 1u) << err;
+        }
+        if (c.expect.exitCode == 0 && c.args.size() > 0 && c.args[0] != "search") {
+            EXPECT_EQ(err, "");
+        }
+        EXPECT_EQ(PartFiles(dir), std::vector<std::string>{});
+    }
+}
+
+// ---- interrupts ----
+
+TEST_F(CliToolTest, SignalDuringTheWalkKeepsTheRowsFound) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        // Pages 1 and 2 answer; page 3 never does.
+        Site site([](ScriptedConnection& c, int page, const std::string& base) {
+            page <= 2 ? FullPage(c, page, base) : void(c.Pause(60s));
+        });
+        TempDirectory io;
+        const Started started = Start(io, {"search", "--host", site.Host(), "--gender", "1"});
+        ASSERT_GT(started.pid, 0);
+        // Rows are written page by page, so the first two pages are there while page 3 waits.
+        ASSERT_TRUE(WaitFor([&] { return Lines(ReadWholeFile(started.out)).size() == 41; }, kBound));
+        ASSERT_TRUE(WaitFor([&] { return site.Hits(kSearchPath) == 3; }, kBound));
+        kill(started.pid, signal);
+        EXPECT_EQ(Wait(started, kBound), 128 + signal);
+        const auto lines = Lines(ReadWholeFile(started.out));
+        ASSERT_EQ(lines.size(), 41u);
+        EXPECT_TRUE(lines.back().starts_with("39\t219\t")) << lines.back();
+        EXPECT_NE(ReadWholeFile(started.err).find("interrupted"), std::string::npos);
+    }
+}
+
+TEST_F(CliToolTest, SignalDuringTheDownloadLeavesNoPartFile) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        // Photos 100 to 104 come at once; the others send half their bytes and stall.
+        Site site(Pages(1), [](ScriptedConnection& c, int id) {
+            if (id < 105) {
+                return GoodPhoto(c, id);
+            }
+            const std::string answer = ScriptedResponse(200, PhotoBytes(id));
+            c.Send(answer.substr(0, answer.size() / 2));
+            c.Pause(60s);
+        });
+        TempDirectory dir, io;
+        const Started started = Start(
+            io, {"search", "--host", site.Host(), "--gender", "1", "--download", dir.str()});
+        ASSERT_GT(started.pid, 0);
+        // Rows are written as their photos are done, in order: header and photos 100 to 104.
+        ASSERT_TRUE(WaitFor([&] { return Lines(ReadWholeFile(started.out)).size() == 6; }, kBound));
+        ASSERT_TRUE(WaitFor([&] { return site.Hits("/photo/108.jpg") == 1; }, kBound));
+        kill(started.pid, signal);
+        EXPECT_EQ(Wait(started, kBound), 128 + signal);
+        const auto lines = Lines(ReadWholeFile(started.out));
+        ASSERT_EQ(lines.size(), 21u) << "every row found is written";
+        EXPECT_TRUE(lines[5].ends_with("\t下载完成\tf/104.jpg")) << lines[5];
+        for (size_t i = 6; i < lines.size(); ++i) {
+            EXPECT_TRUE(lines[i].ends_with("\t等待下载\t")) << lines[i];
+        }
+        EXPECT_EQ(dir.Files(), (std::vector<std::string>{"f/100.jpg", "f/101.jpg", "f/102.jpg",
+                                                          "f/103.jpg", "f/104.jpg"}));
+    }
+}
+
+TEST_F(CliToolTest, AReaderThatGoesAwayEndsTheRunQuietly) {
+    // Photos come slowly, so the reader leaves in the middle of the download.
+    Site site(Pages(2), [](ScriptedConnection& c, int id) {
+        c.Pause(100ms);
+        GoodPhoto(c, id);
+    });
+    TempDirectory dir, io;
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+    const pid_t pid = testing_support::StartProgram(
+        MIYOUTONG_CLI, {"search", "--host", site.Host(), "--gender", "1", "--download", dir.str()},
+        "/dev/null", "/dev/fd/" + std::to_string(pipe[1]), (io.path() / "err").string());
+    ::close(pipe[1]);
+    ASSERT_GT(pid, 0);
+    // The header and the first row, then the reader closes, as `| head -2` does.
+    std::string read;
+    char buffer[256];
+    while (std::count(read.begin(), read.end(), '\n') < 2) {
+        const ssize_t n = ::read(pipe[0], buffer, sizeof buffer);
+        ASSERT_GT(n, 0);
+        read.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(pipe[0]);
+    EXPECT_EQ(Wait({pid, {}, {}}, kBound), 128 + SIGPIPE);
+    EXPECT_EQ(ReadWholeFile(io.path() / "err"), "") << "no message for a reader that left";
+    EXPECT_EQ(PartFiles(dir), std::vector<std::string>{});
+    EXPECT_LT(dir.Files().size(), 40u) << "the download ended early";
+}
+
+// ---- the parallel download ----
+
+TEST_F(CliToolTest, ParallelDownloadEndsAsTheSerialOne) {
+    struct Run {
+        std::string out;
+        std::map<std::string, std::string> files;
+    };
+    const auto download = [](const std::vector<std::string>& args) {
+        TempDirectory dir;
+        std::vector<std::string> all = args;
+        all.insert(all.end(), {"--download", dir.str(), "-q"});
+        const auto result = testing_support::RunProgram(MIYOUTONG_CLI, all);
+        Run run;
+        run.out = result.out;
+        for (const std::string& file : dir.Files()) {
+            run.files[file] = ReadWholeFile(dir.path() / file);
+        }
+        EXPECT_EQ(result.exitCode, result.err.empty() ? 0 : 1) << result.err;
+        return run;
+    };
+    // The demo service has photos that fail; a made-up site has photos answered out of order.
+    Site shuffled(Pages(3), [](ScriptedConnection& c, int id) {
+        c.Pause(std::chrono::milliseconds((id * 7) % 23));
+        if (id % 11 == 0) {
+            c.Send(ScriptedResponse(500, ""));
+        } else {
+            GoodPhoto(c, id);
+        }
+    });
+    const std::vector<std::vector<std::string>> searches = {
+        {"search", "--host", Host(), "--gender", "1", "--start-region", "9"},
+        {"search", "--host", shuffled.Host(), "--gender", "0"},
+    };
+    for (const auto& args : searches) {
+        SCOPED_TRACE(args[2]);
+        std::vector<std::string> serial = args;
+        serial.insert(serial.end(), {"--jobs", "1"});
+        const Run one = download(serial);
+        ASSERT_GT(one.files.size(), 10u);
+        EXPECT_NE(one.out.find("\t下载失败\t"), std::string::npos);
+        for (const std::string jobs : {"4", "16"}) {
+            std::vector<std::string> parallel = args;
+            parallel.insert(parallel.end(), {"--jobs", jobs});
+            const Run many = download(parallel);
+            EXPECT_EQ(many.out, one.out) << jobs;
+            EXPECT_EQ(many.files, one.files) << jobs;
+        }
+    }
+}
+
+// The demo service's usage goes where it was asked for.
+TEST(DemoServiceUsage, HelpOnStandardOutputBadArgumentOnStandardError) {
+    const auto help = testing_support::RunProgram(MIYOUTONG_DEMO_SERVICE, {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--latency-ms"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+    const auto bad = testing_support::RunProgram(MIYOUTONG_DEMO_SERVICE, {"--frobnicate", "1"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_NE(bad.err.find("--frobnicate"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace miyoutong
