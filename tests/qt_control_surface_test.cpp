@@ -369,6 +369,28 @@ TEST_F(QtControlSurfaceTest, ShutdownClosesAMessageBoxAndReleasesItsWorker) {
     EXPECT_TRUE(WaitFor([] { return OpenMessageBox() == nullptr; }));
 }
 
+// The UI thread takes up every request handed over so far at once; one that comes after a
+// shutdown in that same turn (the window closed inside a batch) must still do nothing.
+TEST_F(QtControlSurfaceTest, ARequestTakenUpBeforeAShutdownDoesNothingAfterIt) {
+    auto closing = StartWaitingWorker<bool>([&] {
+        surface_->RunBatch([&](ControlSurface&) { surface_->Shutdown(); });
+        return true;
+    });
+    std::atomic<bool> ran{false};
+    auto late = StartWaitingWorker<bool>([&] {
+        surface_->RunBatch([&](ControlSurface& w) {
+            w.InsertRow(-1, "late");
+            ran = true;
+        });
+        return true;
+    });
+    QCoreApplication::processEvents();
+    ASSERT_EQ(closing.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+    ASSERT_EQ(late.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+    EXPECT_FALSE(ran.load());
+    EXPECT_EQ(window_->Results()->Rows().rowCount(), 0);
+}
+
 // A worker that keeps writing while the window closes under it: it ends promptly.
 TEST_F(QtControlSurfaceTest, CloseDuringABusyWorker) {
     window_->show();
