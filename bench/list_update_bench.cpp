@@ -41,15 +41,15 @@ void WriteRow(miyoutong::ControlSurface& controls, int index) {
                         countBefore + std::to_string(row + 1) + countAfter);
 }
 
-// Rows written `perBatch` at a time, each batch one hand-off to the UI thread (1: every
-// operation its own hand-off, as before batches). Time is per row.
+// Rows written `perBatch` at a time, each batch one hand-off to the UI thread (0: every
+// operation its own hand-off). Time is per row.
 void WriteRows(benchmark::State& state, int perBatch) {
     int index = 0;
     for (auto _ : state) {
         if (index % 2000 == 0) {
             surface->DeleteAllRows();  // a search never holds more than about a thousand rows
         }
-        if (perBatch == 1) {
+        if (perBatch == 0) {
             WriteRow(*surface, index);
         } else if (index % perBatch == 0) {
             surface->RunBatch([index, perBatch](miyoutong::ControlSurface& window) {
@@ -64,9 +64,13 @@ void WriteRows(benchmark::State& state, int perBatch) {
 }
 
 void UiThread_WriteRows(benchmark::State& state) {
-    WriteRows(state, 1);
+    WriteRows(state, 0);
 }
 void Worker_WriteRows(benchmark::State& state) {
+    WriteRows(state, 0);
+}
+// A row a hand-off.
+void Worker_WriteRowsByRow(benchmark::State& state) {
     WriteRows(state, 1);
 }
 // A page of 20 rows a hand-off, as the parser sends them.
@@ -76,6 +80,7 @@ void Worker_WriteRowsByPage(benchmark::State& state) {
 
 BENCHMARK(UiThread_WriteRows)->UseRealTime();
 BENCHMARK(Worker_WriteRows)->UseRealTime();
+BENCHMARK(Worker_WriteRowsByRow)->UseRealTime();
 BENCHMARK(Worker_WriteRowsByPage)->UseRealTime();
 
 // One full drawing of the list's visible rows, as after a layout of the view.

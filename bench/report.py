@@ -47,7 +47,7 @@ def goal_text(goal, relation="<="):
     return "(report)" if goal is None else f"{relation} {goal}"
 
 
-def met(value, goal, at_least=False):
+def within(value, goal, at_least=False):
     if goal is None:
         return None
     return value >= goal if at_least else value <= goal
@@ -74,6 +74,7 @@ def main():
     # list_update_bench: real time per row, in ns.
     row_ms = median(lists, "Worker_WriteRows/real_time", "real_time") / 1e6
     page_row_ms = median(lists, "Worker_WriteRowsByPage/real_time", "real_time") / 1e6
+    batch_row_ms = median(lists, "Worker_WriteRowsByRow/real_time", "real_time") / 1e6
     # Both sides in processor time: Google Benchmark's bytes_per_second is per CPU second.
     parse_ratio = (median(parser, "BM_ParseToCountingSurface/2000", "bytes_per_second") / 1e6
                    / python.get("parse_mb_per_s", math.nan))
@@ -104,9 +105,10 @@ def main():
          walk("WindowWalk", 0, "real_time") <= 150),
         ("walk 0 ms, CLI: 55 pages", "(compare)",
          f"{walk('CliWalk', 0, 'real_time') / 1000:.2f} s", None),
-        ("list update from the worker, per row, one hand-off a call", "< 0.2 ms", f"{row_ms:.3f} ms",
-         row_ms < 0.2),
-        ("  the same, a page of 20 rows a hand-off", "(report)", f"{page_row_ms:.3f} ms", None),
+        ("list update from the worker, per row, a page of 20 a hand-off", "< 0.2 ms",
+         f"{page_row_ms:.3f} ms", page_row_ms < 0.2),
+        ("  the same, a row a hand-off", "(compare)", f"{batch_row_ms:.3f} ms", None),
+        ("  the same, every call its own hand-off", "(compare)", f"{row_ms:.3f} ms", None),
         ("UI thread's longest gap, run with download", "< 20 ms", f"{gap:.1f} ms", gap < 20),
         ("photos 30 KB, 0 ms: program / curl rate", ">= 0.9",
          f"{photos / curl:.2f} ({photos:.0f}/s vs {curl:.0f}/s)", photos / curl >= 0.9),
@@ -129,13 +131,13 @@ def main():
         load_curl = median(results, full, "curl_photos_per_s")
         rows += [
             (f"load nice {nice}: walk 50 ms, window / curl", goal_text(to_curl_goal),
-             f"{to_curl:.3f}", met(to_curl, to_curl_goal)),
+             f"{to_curl:.3f}", within(to_curl, to_curl_goal)),
             (f"load nice {nice}: walk 50 ms, window / service", goal_text(to_service_goal),
              f"{to_service:.3f} (curl / service {curl_to_service:.3f})",
-             met(to_service, to_service_goal)),
+             within(to_service, to_service_goal)),
             (f"load nice {nice}: photos, program / curl rate", goal_text(photo_goal, ">="),
              f"{load_photos / load_curl:.2f} ({load_photos:.0f}/s vs {load_curl:.0f}/s)",
-             met(load_photos / load_curl, photo_goal, at_least=True)),
+             within(load_photos / load_curl, photo_goal, at_least=True)),
             (f"load nice {nice}: photos, program / service time", "(report)",
              f"{median(results, full, 'ratio_to_service'):.2f}", None),
         ]

@@ -159,17 +159,19 @@ void QtControlSurface::RunPostedTasks() {
     }
 }
 
-bool QtControlSurface::RunOnUiThread(const std::function<void()>& work) {
+void QtControlSurface::RunOnUiThread(const std::function<void()>& work) {
     auto request = std::make_shared<Request>();
     const bool posted = Post([this, request, &work] {
         {
             std::lock_guard lock(mutex_);
-            if (shutDown_ || window_.isNull()) {
-                return;  // the worker has been released, or is by Shutdown()
+            if (shutDown_) {
+                return;  // too late: Shutdown() has released the worker, whose `work` is gone
             }
             request->running = true;
         }
-        work();
+        if (!window_.isNull()) {
+            work();
+        }
         {
             std::lock_guard lock(mutex_);
             request->done = true;
@@ -177,11 +179,10 @@ bool QtControlSurface::RunOnUiThread(const std::function<void()>& work) {
         finished_.notify_all();
     });
     if (!posted) {
-        return false;
+        return;
     }
     std::unique_lock lock(mutex_);
     finished_.wait(lock, [&] { return request->done || (shutDown_ && !request->running); });
-    return request->done;
 }
 
 template <typename Result, typename Body>

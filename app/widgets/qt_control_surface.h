@@ -102,9 +102,9 @@ private:
     bool Post(std::function<void()> task);
     // On the UI thread: runs the tasks handed over so far.
     void RunPostedTasks();
-    // On a worker: has `work` carried out on the UI thread and waits for its end; false when
-    // shutdown came first and the work never ran.
-    bool RunOnUiThread(const std::function<void()>& work);
+    // On a worker: has `work` carried out on the UI thread and waits for its end. After
+    // shutdown, or without a window, the work does not run.
+    void RunOnUiThread(const std::function<void()>& work);
     // Carries out body(window) on the UI thread and gives its result; `fallback` after shutdown.
     template <typename Result, typename Body>
     Result Call(Result fallback, Body body);
