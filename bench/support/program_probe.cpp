@@ -298,9 +298,9 @@ int RunSearchProbe(int argc, char** argv, const std::string& host, const std::st
               static_cast<double>(figures.downloadDoneAt - figures.downloadStartAt) / 1e6);
         Print("download_max_gap_ms", downloadGaps.MaxGapMs());
         Print("download_max_gap_end_ms", downloadGaps.MaxGapEndMs());
-        Print("download_ui_cpu_ms",
-              static_cast<double>(figures.uiCpuAtDownloadDone - figures.uiCpuAtDownloadStart) /
-                  1e6);
+        Print(
+            "download_ui_cpu_ms",
+            static_cast<double>(figures.uiCpuAtDownloadDone - figures.uiCpuAtDownloadStart) / 1e6);
         Print("saved", figures.saved);
     }
     Print("list_paints", listPaints.count);
