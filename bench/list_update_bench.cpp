@@ -83,6 +83,30 @@ BENCHMARK(Worker_WriteRows)->UseRealTime();
 BENCHMARK(Worker_WriteRowsByRow)->UseRealTime();
 BENCHMARK(Worker_WriteRowsByPage)->UseRealTime();
 
+// A photo's hand-off in the download: the row's two marks and the reading of the next row, in a
+// list of 1,100 rows, mostly below the visible ones.
+void Worker_MarkPhotoRows(benchmark::State& state) {
+    surface->DeleteAllRows();
+    surface->RunBatch([](miyoutong::ControlSurface& window) {
+        for (int row = 0; row < 1100; ++row) {
+            WriteRow(window, row);
+        }
+    });
+    const std::string done = miyoutong::Gbk("下载完成");
+    int row = 0;
+    for (auto _ : state) {
+        surface->RunBatch([&](miyoutong::ControlSurface& window) {
+            window.SetCellText(row, miyoutong::kColumnSavedPath, "m/12345678.jpg");
+            window.SetCellText(row, miyoutong::kColumnDownloadState, done);
+            row = (row + 1) % 1100;
+            benchmark::DoNotOptimize(window.ComboSelection(miyoutong::Control::组合框_性别));
+            benchmark::DoNotOptimize(window.CellText(row, miyoutong::kColumnMemberId));
+            benchmark::DoNotOptimize(window.CellText(row, miyoutong::kColumnPhotoUrl));
+        });
+    }
+}
+BENCHMARK(Worker_MarkPhotoRows)->UseRealTime();
+
 // One full drawing of the list's visible rows, as after a layout of the view.
 void UiThread_PaintVisibleRows(benchmark::State& state) {
     surface->DeleteAllRows();
