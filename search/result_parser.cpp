@@ -31,7 +31,7 @@ const ParserTexts& Texts() {
 using EntryTexts = std::array<std::string, kColumnGroups.size()>;
 
 // The most rows one hand-off to the window carries: a page holds 20, and a block of thousands
-// still reaches the window in pieces that each take it a millisecond or two.
+// still reaches the window in pieces that each take it a few milliseconds.
 constexpr std::size_t kRowsPerBatch = 100;
 
 EntryTexts TextsOf(RegexHolder::Groups groups) {
