@@ -1,5 +1,6 @@
 // How fast result rows can be written into the real result list, cell by cell, as the parser
-// does: from the UI thread directly, and from a worker whose every call waits for the UI thread.
+// does: from the UI thread directly, from a worker whose every call waits for the UI thread, and
+// from a worker that hands a page of rows over at once.
 
 #include <benchmark/benchmark.h>
 
@@ -19,9 +20,9 @@ miyoutong::QtControlSurface* surface = nullptr;
 miyoutong::MainWindow* mainWindow = nullptr;
 
 // One member row as the parser writes it: insert, columns 1 to 7, the count label with the new
-// count. Time is per row.
-void WriteRows(benchmark::State& state) {
-    const std::string cells[] = {
+// count.
+void WriteRow(miyoutong::ControlSurface& controls, int index) {
+    static const std::string cells[] = {
         "12345678",
         miyoutong::Gbk("小小鱼儿"),
         "26",
@@ -30,33 +31,81 @@ void WriteRows(benchmark::State& state) {
         "http://127.0.0.1:18080/photo/12345678.jpg",
         miyoutong::Gbk("等待下载"),
     };
-    const std::string countBefore = miyoutong::Gbk("已搜索到：");
-    const std::string countAfter = miyoutong::Gbk("个美女");
+    static const std::string countBefore = miyoutong::Gbk("已搜索到：");
+    static const std::string countAfter = miyoutong::Gbk("个美女");
+    const int row = controls.InsertRow(-1, std::to_string(index));
+    for (int column = 1; column <= 7; ++column) {
+        controls.SetCellText(row, column, cells[column - 1]);
+    }
+    controls.SetCaption(miyoutong::Control::标签11,
+                        countBefore + std::to_string(row + 1) + countAfter);
+}
+
+// Rows written `perBatch` at a time, each batch one hand-off to the UI thread (0: every
+// operation its own hand-off). Time is per row.
+void WriteRows(benchmark::State& state, int perBatch) {
     int index = 0;
     for (auto _ : state) {
         if (index % 2000 == 0) {
             surface->DeleteAllRows();  // a search never holds more than about a thousand rows
         }
-        const int row = surface->InsertRow(-1, std::to_string(index));
-        for (int column = 1; column <= 7; ++column) {
-            surface->SetCellText(row, column, cells[column - 1]);
+        if (perBatch == 0) {
+            WriteRow(*surface, index);
+        } else if (index % perBatch == 0) {
+            surface->RunBatch([index, perBatch](miyoutong::ControlSurface& window) {
+                for (int i = index; i < index + perBatch; ++i) {
+                    WriteRow(window, i);
+                }
+            });
         }
-        surface->SetCaption(miyoutong::Control::标签11,
-                            countBefore + std::to_string(row + 1) + countAfter);
         ++index;
     }
     state.SetItemsProcessed(state.iterations());
 }
 
 void UiThread_WriteRows(benchmark::State& state) {
-    WriteRows(state);
+    WriteRows(state, 0);
 }
 void Worker_WriteRows(benchmark::State& state) {
-    WriteRows(state);
+    WriteRows(state, 0);
+}
+// A row a hand-off.
+void Worker_WriteRowsByRow(benchmark::State& state) {
+    WriteRows(state, 1);
+}
+// A page of 20 rows a hand-off, as the parser sends them.
+void Worker_WriteRowsByPage(benchmark::State& state) {
+    WriteRows(state, 20);
 }
 
 BENCHMARK(UiThread_WriteRows)->UseRealTime();
 BENCHMARK(Worker_WriteRows)->UseRealTime();
+BENCHMARK(Worker_WriteRowsByRow)->UseRealTime();
+BENCHMARK(Worker_WriteRowsByPage)->UseRealTime();
+
+// A photo's hand-off in the download: the row's two marks and the reading of the next row, in a
+// list of 1,100 rows, mostly below the visible ones.
+void Worker_MarkPhotoRows(benchmark::State& state) {
+    surface->DeleteAllRows();
+    surface->RunBatch([](miyoutong::ControlSurface& window) {
+        for (int row = 0; row < 1100; ++row) {
+            WriteRow(window, row);
+        }
+    });
+    const std::string done = miyoutong::Gbk("下载完成");
+    int row = 0;
+    for (auto _ : state) {
+        surface->RunBatch([&](miyoutong::ControlSurface& window) {
+            window.SetCellText(row, miyoutong::kColumnSavedPath, "m/12345678.jpg");
+            window.SetCellText(row, miyoutong::kColumnDownloadState, done);
+            row = (row + 1) % 1100;
+            benchmark::DoNotOptimize(window.ComboSelection(miyoutong::Control::组合框_性别));
+            benchmark::DoNotOptimize(window.CellText(row, miyoutong::kColumnMemberId));
+            benchmark::DoNotOptimize(window.CellText(row, miyoutong::kColumnPhotoUrl));
+        });
+    }
+}
+BENCHMARK(Worker_MarkPhotoRows)->UseRealTime();
 
 // One full drawing of the list's visible rows, as after a layout of the view.
 void UiThread_PaintVisibleRows(benchmark::State& state) {

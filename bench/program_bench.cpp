@@ -168,6 +168,7 @@ void BM_WindowWalk(benchmark::State& state) {
         state.counters["first_row_ms"] = FigureOf(run.child.out, "click_to_first_row_ms");
         state.counters["message_ms"] = FigureOf(run.child.out, "last_row_to_message_ms");
         state.counters["list_paints"] = FigureOf(run.child.out, "list_paints");
+        state.counters["ui_cpu_ms"] = FigureOf(run.child.out, "walk_ui_cpu_ms");
     }
 }
 BENCHMARK(BM_WindowWalk)
@@ -250,11 +251,14 @@ void BM_FullRun(benchmark::State& state) {
         state.counters["curl_photos_per_s"] = count / curlSeconds;
         state.counters["beyond_curl_ms_per_photo"] = (downloadSeconds - curlSeconds) / count * 1000;
         state.counters["service_ms_per_photo"] = photos.seconds / photos.count * 1000;
+        state.counters["ratio_to_service"] = downloadSeconds / photos.seconds;
         state.counters["walk_s"] = run.walkSeconds;
         state.counters["walk_max_gap_ms"] = FigureOf(run.child.out, "walk_max_gap_ms");
         state.counters["download_max_gap_ms"] = FigureOf(run.child.out, "download_max_gap_ms");
         state.counters["gaps_over_50ms"] = FigureOf(run.child.out, "gaps_over_50ms");
         state.counters["list_paints"] = FigureOf(run.child.out, "list_paints");
+        state.counters["walk_ui_cpu_ms"] = FigureOf(run.child.out, "walk_ui_cpu_ms");
+        state.counters["download_ui_cpu_ms"] = FigureOf(run.child.out, "download_ui_cpu_ms");
         state.counters["max_rss_mb"] = FigureOf(run.child.out, "max_rss_kb") / 1024;
     }
 }

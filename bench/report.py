@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """One table of the benchmark figures against their goals, from the results that scripts/bench
-leaves in a folder: list_update.json, parser.json, program.json (Google Benchmark JSON) and
-parser_re.txt (bench/parser_re.py). Exits 1 when a goal is missed."""
+leaves in a folder: list_update.json, parser.json, program.json, load_nice0.json and
+load_nice19.json (Google Benchmark JSON) and parser_re.txt (bench/parser_re.py). Exits 1 when a
+goal is missed."""
 
 import json
 import math
@@ -42,6 +43,16 @@ def worst(results, name, field):
     return max(values) if values else math.nan
 
 
+def goal_text(goal, relation="<="):
+    return "(report)" if goal is None else f"{relation} {goal}"
+
+
+def within(value, goal, at_least=False):
+    if goal is None:
+        return None
+    return value >= goal if at_least else value <= goal
+
+
 def figures(path):
     values = {}
     if path.exists():
@@ -58,9 +69,12 @@ def main():
     program = load(folder, "program.json")
     startup_x11 = load(folder, "startup_x11.json")
     python = figures(folder / "parser_re.txt")
+    loads = {nice: load(folder, f"load_nice{nice}.json") for nice in (0, 19)}
 
     # list_update_bench: real time per row, in ns.
     row_ms = median(lists, "Worker_WriteRows/real_time", "real_time") / 1e6
+    page_row_ms = median(lists, "Worker_WriteRowsByPage/real_time", "real_time") / 1e6
+    batch_row_ms = median(lists, "Worker_WriteRowsByRow/real_time", "real_time") / 1e6
     # Both sides in processor time: Google Benchmark's bytes_per_second is per CPU second.
     parse_ratio = (median(parser, "BM_ParseToCountingSurface/2000", "bytes_per_second") / 1e6
                    / python.get("parse_mb_per_s", math.nan))
@@ -74,10 +88,11 @@ def main():
     startup = "BM_StartUp/iterations:1/repeats:5/manual_time"
     photos = median(program, full, "photos_per_s")
     curl = median(program, full, "curl_photos_per_s")
+    gap = max(worst(program, full, "walk_max_gap_ms"), worst(program, full, "download_max_gap_ms"))
     rows = [
         # (figure, goal text, measured text, met: True/False/None)
-        ("walk 50 ms, window: run / service time", "<= 1.05",
-         f"{walk('WindowWalk', 50, 'ratio'):.3f}", walk("WindowWalk", 50, "ratio") <= 1.05),
+        ("walk 50 ms, window: run / service time", "<= 1.03",
+         f"{walk('WindowWalk', 50, 'ratio'):.3f}", walk("WindowWalk", 50, "ratio") <= 1.03),
         ("walk 50 ms, window: run / curl's walk", "(compare)",
          f"{walk('WindowWalk', 50, 'ratio_to_curl'):.3f}", None),
         ("  click to first row / last row to message", "(report)",
@@ -85,20 +100,48 @@ def main():
          None),
         ("walk 50 ms, CLI: run / service time", "(compare)",
          f"{walk('CliWalk', 50, 'ratio'):.3f}", None),
-        ("walk 0 ms, window: 55 pages", "< 1.5 s",
+        ("walk 0 ms, window: 55 pages", "<= 0.15 s",
          f"{walk('WindowWalk', 0, 'real_time') / 1000:.2f} s",
-         walk("WindowWalk", 0, "real_time") < 1500),
+         walk("WindowWalk", 0, "real_time") <= 150),
         ("walk 0 ms, CLI: 55 pages", "(compare)",
          f"{walk('CliWalk', 0, 'real_time') / 1000:.2f} s", None),
-        ("list update from the worker, per row", "< 0.2 ms", f"{row_ms:.3f} ms", row_ms < 0.2),
-        ("UI thread's longest gap, run with download", "< 50 ms",
-         f"{max(worst(program, full, 'walk_max_gap_ms'), worst(program, full, 'download_max_gap_ms')):.1f} ms",
-         max(worst(program, full, "walk_max_gap_ms"),
-             worst(program, full, "download_max_gap_ms")) < 50),
-        ("photos 30 KB, 0 ms: program / curl rate", "(compare)",
-         f"{photos / curl:.2f} ({photos:.0f}/s vs {curl:.0f}/s)", None),
+        ("list update from the worker, per row, a page of 20 a hand-off", "< 0.2 ms",
+         f"{page_row_ms:.3f} ms", page_row_ms < 0.2),
+        ("  the same, a row a hand-off", "(compare)", f"{batch_row_ms:.3f} ms", None),
+        ("  the same, every call its own hand-off", "(compare)", f"{row_ms:.3f} ms", None),
+        ("UI thread's longest gap, run with download", "< 20 ms", f"{gap:.1f} ms", gap < 20),
+        ("photos 30 KB, 0 ms: program / curl rate", ">= 0.9",
+         f"{photos / curl:.2f} ({photos:.0f}/s vs {curl:.0f}/s)", photos / curl >= 0.9),
         ("  time per photo beyond curl's", "(report)",
          f"{median(program, full, 'beyond_curl_ms_per_photo'):.2f} ms", None),
+    ]
+    # Beside two CPU-bound processes at nice 0 and at nice 19: the window against curl under the
+    # same load and against the service's own times.
+    load_walk = "BM_WindowWalk/50/iterations:1/repeats:5/manual_time"
+    for nice, to_curl_goal, to_service_goal, photo_goal in ((0, 1.15, None, 0.8),
+                                                            (19, None, 1.08, None)):
+        results = loads[nice]
+        if not results["benchmarks"]:
+            continue
+        to_curl = median(results, load_walk, "ratio_to_curl")
+        to_service = median(results, load_walk, "ratio")
+        curl_to_service = (median(results, load_walk, "curl_s")
+                           / median(results, load_walk, "service_s"))
+        load_photos = median(results, full, "photos_per_s")
+        load_curl = median(results, full, "curl_photos_per_s")
+        rows += [
+            (f"load nice {nice}: walk 50 ms, window / curl", goal_text(to_curl_goal),
+             f"{to_curl:.3f}", within(to_curl, to_curl_goal)),
+            (f"load nice {nice}: walk 50 ms, window / service", goal_text(to_service_goal),
+             f"{to_service:.3f} (curl / service {curl_to_service:.3f})",
+             within(to_service, to_service_goal)),
+            (f"load nice {nice}: photos, program / curl rate", goal_text(photo_goal, ">="),
+             f"{load_photos / load_curl:.2f} ({load_photos:.0f}/s vs {load_curl:.0f}/s)",
+             within(load_photos / load_curl, photo_goal, at_least=True)),
+            (f"load nice {nice}: photos, program / service time", "(report)",
+             f"{median(results, full, 'ratio_to_service'):.2f}", None),
+        ]
+    rows += [
         ("parser vs Python re, 2,000 entries", ">= 10x", f"{parse_ratio:.1f}x", parse_ratio >= 10),
         ("  match alone vs Python re", "(report)", f"{match_ratio:.1f}x", None),
         ("start-up to window exposed, offscreen", "<= 300 ms",

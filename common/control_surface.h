@@ -6,8 +6,10 @@
 // it; MemoryControlSurface implements it for tests of the Qt-free code.
 //
 // An implementation may be called from the UI thread and from the search worker. The Qt one
-// carries a worker's call over to the UI thread and waits for it.
+// carries a worker's call over to the UI thread and waits for it; RunBatch carries a whole
+// sequence of calls over at once.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -81,6 +83,13 @@ public:
     virtual void OpenAddress(const std::string& url) = 0;
     // The folder of the program, without a trailing separator.
     virtual std::string ProgramDirectory() = 0;
+
+    // Runs `batch` against this surface on the UI thread, whole, before the UI thread handles
+    // anything else; the caller waits for its end. On the UI thread it runs at once. A surface
+    // that has shut down runs nothing and returns. Every operation the batch makes acts as it
+    // would outside one (a read sees the writes before it); it must not handle pending events.
+    // This default, for a surface without a UI thread of its own, just runs it.
+    virtual void RunBatch(const std::function<void(ControlSurface&)>& batch) { batch(*this); }
 };
 
 }  // namespace miyoutong

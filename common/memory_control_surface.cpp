@@ -14,11 +14,17 @@ MemoryControlSurface::Combo& MemoryControlSurface::ComboOf(Control list) {
 
 int MemoryControlSurface::ComboSelection(Control list) {
     std::lock_guard lock(mutex_);
+    if (shutDown_) {
+        return -1;
+    }
     return ComboOf(list).selection;
 }
 
 int MemoryControlSurface::ComboItemValue(Control list, int index) {
     std::lock_guard lock(mutex_);
+    if (shutDown_) {
+        return -1;
+    }
     const Combo& combo = ComboOf(list);
     if (index < 0 || index >= static_cast<int>(combo.items.size())) {
         return -1;
@@ -28,6 +34,9 @@ int MemoryControlSurface::ComboItemValue(Control list, int index) {
 
 int MemoryControlSurface::ComboAddItem(Control list, const std::string& text, int value) {
     std::lock_guard lock(mutex_);
+    if (shutDown_) {
+        return -1;
+    }
     Combo& combo = ComboOf(list);
     combo.items.emplace_back(text, value);
     return static_cast<int>(combo.items.size()) - 1;
@@ -35,11 +44,17 @@ int MemoryControlSurface::ComboAddItem(Control list, const std::string& text, in
 
 void MemoryControlSurface::ComboClear(Control list) {
     std::lock_guard lock(mutex_);
+    if (shutDown_) {
+        return;
+    }
     ComboOf(list) = Combo{};
 }
 
 void MemoryControlSurface::ComboSelect(Control list, int index) {
     std::lock_guard lock(mutex_);
+    if (shutDown_) {
+        return;
+    }
     Combo& combo = ComboOf(list);
     const int last = static_cast<int>(combo.items.size()) - 1;
     combo.selection = index < 0 ? -1 : std::min(index, last);
@@ -47,11 +62,17 @@ void MemoryControlSurface::ComboSelect(Control list, int index) {
 
 int MemoryControlSurface::ComboItemCount(Control list) {
     std::lock_guard lock(mutex_);
+    if (shutDown_) {
+        return 0;
+    }
     return static_cast<int>(ComboOf(list).items.size());
 }
 
 std::string MemoryControlSurface::ComboItemText(Control list, int index) {
     std::lock_guard lock(mutex_);
+    if (shutDown_) {
+        return {};
+    }
     const Combo& combo = ComboOf(list);
     if (index < 0 || index >= static_cast<int>(combo.items.size())) {
         return {};
@@ -61,46 +82,73 @@ std::string MemoryControlSurface::ComboItemText(Control list, int index) {
 
 int MemoryControlSurface::CheckState(Control box) {
     std::lock_guard lock(mutex_);
+    if (shutDown_) {
+        return 0;
+    }
     return checked_[static_cast<int>(box)] ? 1 : 0;
 }
 
 void MemoryControlSurface::SetChecked(Control box, bool checked) {
     std::lock_guard lock(mutex_);
+    if (shutDown_) {
+        return;
+    }
     checked_[static_cast<int>(box)] = checked;
 }
 
 void MemoryControlSurface::SetEnabled(Control control, bool enabled) {
     std::lock_guard lock(mutex_);
+    if (shutDown_) {
+        return;
+    }
     enabled_[static_cast<int>(control)] = enabled;
 }
 
 bool MemoryControlSurface::IsEnabled(Control control) {
     std::lock_guard lock(mutex_);
+    if (shutDown_) {
+        return false;
+    }
     return enabled_[static_cast<int>(control)];
 }
 
 void MemoryControlSurface::SetCaption(Control control, const std::string& text) {
     std::lock_guard lock(mutex_);
+    if (shutDown_) {
+        return;
+    }
     captions_[static_cast<int>(control)] = text;
 }
 
 std::string MemoryControlSurface::Caption(Control control) {
     std::lock_guard lock(mutex_);
+    if (shutDown_) {
+        return {};
+    }
     return captions_[static_cast<int>(control)];
 }
 
 void MemoryControlSurface::SetPicture(const Bytes& bytes) {
     std::lock_guard lock(mutex_);
+    if (shutDown_) {
+        return;
+    }
     picture_ = bytes;
 }
 
 int MemoryControlSurface::RowCount() {
     std::lock_guard lock(mutex_);
+    if (shutDown_) {
+        return 0;
+    }
     return static_cast<int>(rows_.size());
 }
 
 int MemoryControlSurface::InsertRow(int index, const std::string& firstColumn) {
     std::lock_guard lock(mutex_);
+    if (shutDown_) {
+        return -1;
+    }
     const int count = static_cast<int>(rows_.size());
     const int at = index < 0 || index > count ? count : index;
     Row row;
@@ -111,6 +159,9 @@ int MemoryControlSurface::InsertRow(int index, const std::string& firstColumn) {
 
 std::string MemoryControlSurface::CellText(int row, int column) {
     std::lock_guard lock(mutex_);
+    if (shutDown_) {
+        return {};
+    }
     if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 ||
         column >= kResultColumnCount) {
         return {};
@@ -120,6 +171,9 @@ std::string MemoryControlSurface::CellText(int row, int column) {
 
 void MemoryControlSurface::SetCellText(int row, int column, const std::string& text) {
     std::lock_guard lock(mutex_);
+    if (shutDown_) {
+        return;
+    }
     if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 ||
         column >= kResultColumnCount) {
         return;
@@ -129,18 +183,27 @@ void MemoryControlSurface::SetCellText(int row, int column, const std::string& t
 
 void MemoryControlSurface::DeleteAllRows() {
     std::lock_guard lock(mutex_);
+    if (shutDown_) {
+        return;
+    }
     rows_.clear();
     selectedRow_ = -1;
 }
 
 int MemoryControlSurface::RowSelection() {
     std::lock_guard lock(mutex_);
+    if (shutDown_) {
+        return -1;
+    }
     return selectedRow_ < static_cast<int>(rows_.size()) ? selectedRow_ : -1;
 }
 
 int MemoryControlSurface::ShowMessage(const std::string& text, int flags,
                                       const std::optional<std::string>& caption) {
     std::lock_guard lock(mutex_);
+    if (shutDown_) {
+        return (flags & 0x0F) == kMessageOkCancel ? kMessageResultCancel : kMessageResultOk;
+    }
     messages_.push_back({text, flags, caption.value_or(Utf8ToGbk("信息："))});
     if (messageResults_.empty()) {
         return kMessageResultOk;
@@ -164,12 +227,31 @@ void MemoryControlSurface::HandlePendingEvents() {
 
 void MemoryControlSurface::OpenAddress(const std::string& url) {
     std::lock_guard lock(mutex_);
+    if (shutDown_) {
+        return;
+    }
     openedAddresses_.push_back(url);
 }
 
 std::string MemoryControlSurface::ProgramDirectory() {
     std::lock_guard lock(mutex_);
     return programDirectory_;
+}
+
+void MemoryControlSurface::RunBatch(const std::function<void(ControlSurface&)>& batch) {
+    if (!IsShutDown()) {
+        batch(*this);
+    }
+}
+
+void MemoryControlSurface::Shutdown() {
+    std::lock_guard lock(mutex_);
+    shutDown_ = true;
+}
+
+bool MemoryControlSurface::IsShutDown() {
+    std::lock_guard lock(mutex_);
+    return shutDown_;
 }
 
 void MemoryControlSurface::SelectRow(int row) {

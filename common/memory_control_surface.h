@@ -2,7 +2,9 @@
 
 // The control surface held in memory, for tests and tools that run the program's logic without a
 // window. It behaves as the real window at every edge, records what the platform services were
-// asked to do, and answers message boxes from a queue of scripted results (OK when empty).
+// asked to do, and answers message boxes from a queue of scripted results (OK when empty). A batch
+// runs at once on the calling thread. After Shutdown(), as with the window's, every operation does
+// nothing and gives a neutral result (0, -1, empty text), and a batch runs nothing.
 
 #include <array>
 #include <deque>
@@ -55,6 +57,10 @@ public:
     void HandlePendingEvents() override;
     void OpenAddress(const std::string& url) override;
     std::string ProgramDirectory() override;
+    void RunBatch(const std::function<void(ControlSurface&)>& batch) override;
+
+    void Shutdown();
+    bool IsShutDown();
 
     // Test controls and records.
     void SelectRow(int row);
@@ -90,6 +96,7 @@ private:
     std::vector<std::string> openedAddresses_;
     std::function<void()> pendingEventsHook_;
     int pendingEventsCount_ = 0;
+    bool shutDown_ = false;
 };
 
 }  // namespace miyoutong

@@ -3,9 +3,11 @@
 namespace miyoutong {
 
 void SetOptionsLocked(ControlSurface& controls, bool locked) {
-    for (Control control : kOptionLockControls) {
-        controls.SetEnabled(control, !locked);
-    }
+    controls.RunBatch([locked](ControlSurface& window) {
+        for (Control control : kOptionLockControls) {
+            window.SetEnabled(control, !locked);
+        }
+    });
 }
 
 }  // namespace miyoutong

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "common/gbk.h"
 #include "common/text.h"
@@ -24,14 +25,28 @@ const ParserTexts& Texts() {
     return texts;
 }
 
-void AppendRow(ControlSurface& controls, RegexHolder::Groups groups) {
+// The texts of one entry for result list columns 1 to 6, in GBK.
+using EntryTexts = std::array<std::string, kColumnGroups.size()>;
+
+// The most rows one hand-off to the window carries: a page holds 20, and a block of thousands
+// still reaches the window in pieces that each take it a few milliseconds.
+constexpr std::size_t kRowsPerBatch = 100;
+
+EntryTexts TextsOf(RegexHolder::Groups groups) {
+    EntryTexts texts;
+    for (size_t column = 0; column < kColumnGroups.size(); ++column) {
+        const auto group = static_cast<size_t>(kColumnGroups[column]);
+        texts[column] = Utf8ToGbk(group < groups.size() ? groups[group] : std::string_view());
+    }
+    return texts;
+}
+
+void AppendRow(ControlSurface& controls, const EntryTexts& entry) {
     const ParserTexts& texts = Texts();
     const int count = controls.RowCount();
     const int row = controls.InsertRow(count, DecimalText(count));
-    for (size_t column = 0; column < kColumnGroups.size(); ++column) {
-        const auto group = static_cast<size_t>(kColumnGroups[column]);
-        const std::string_view text = group < groups.size() ? groups[group] : std::string_view();
-        controls.SetCellText(row, static_cast<int>(column) + 1, Utf8ToGbk(text));
+    for (size_t column = 0; column < entry.size(); ++column) {
+        controls.SetCellText(row, static_cast<int>(column) + 1, entry[column]);
     }
     controls.SetCellText(
         row, 7, controls.CheckState(Control::选择框2) != 0 ? texts.waiting : texts.forbidden);
@@ -40,6 +55,19 @@ void AppendRow(ControlSurface& controls, RegexHolder::Groups groups) {
         controls.SetCaption(Control::标签11, texts.countPrefix + DecimalText(controls.RowCount()) +
                                                  (gender == 2 ? texts.women : texts.men));
     }
+}
+
+// Writes the rows found so far in one hand-off to the window.
+void AppendRows(ControlSurface& controls, std::vector<EntryTexts>& entries) {
+    if (entries.empty()) {
+        return;
+    }
+    controls.RunBatch([&entries](ControlSurface& window) {
+        for (const EntryTexts& entry : entries) {
+            AppendRow(window, entry);
+        }
+    });
+    entries.clear();
 }
 
 }  // namespace
@@ -52,9 +80,18 @@ void ParseResultBlock(ControlSurface& controls, const RegexHolder& regex, std::s
     // characters, so every group turns back into exactly the bytes of the page. Its output is
     // valid UTF-8 whatever the block holds, so the matcher need not check it again.
     const std::string text = GbkToUtf8(block);
+    // Matching stays on the worker; the window gets the rows a batch at a time.
+    std::vector<EntryTexts> entries;
     regex.ForEachMatch(
-        text, [&controls](RegexHolder::Groups groups) { AppendRow(controls, groups); },
+        text,
+        [&](RegexHolder::Groups groups) {
+            entries.push_back(TextsOf(groups));
+            if (entries.size() == kRowsPerBatch) {
+                AppendRows(controls, entries);
+            }
+        },
         RegexHolder::Subject::ValidUtf8);
+    AppendRows(controls, entries);
 }
 
 }  // namespace miyoutong

@@ -10,8 +10,9 @@
 namespace miyoutong {
 
 // Matches the member-entry pattern over the block (GBK) and appends one row per entry, each
-// written as soon as its entry is found: index, member ID, nickname, age, region, integrity
-// value, photo URL, download state; after each row the count label shows the list's total.
+// written whole before the next: index, member ID, nickname, age, region, integrity value, photo
+// URL, download state; after each row the count label shows the list's total. The rows reach
+// the window in batches (the block's rows, or a hundred at a time), each one hand-off.
 // An empty holder, an empty block or a block without a whole entry adds nothing. When matching
 // gives up on a runaway attempt the rows found before it stay.
 void ParseResultBlock(ControlSurface& controls, const RegexHolder& regex, std::string_view block);

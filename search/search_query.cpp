@@ -33,19 +33,22 @@ std::string RegionValue(int startRegion, int endRegion) {
 
 SearchCriteria CollectSearchCriteria(ControlSurface& controls) {
     SearchCriteria criteria;
-    const int start = controls.ComboItemValue(Control::组合框_起始地区,
-                                              controls.ComboSelection(Control::组合框_起始地区));
-    const int end = controls.ComboItemValue(Control::组合框_结束地区,
-                                            controls.ComboSelection(Control::组合框_结束地区));
-    criteria.workcitycity = RegionValue(start, end);
-    criteria.gender = ItemValueText(controls, Control::组合框_性别);
-    criteria.agebegin = ItemValueText(controls, Control::组合框_起始年龄);
-    criteria.ageend = ItemValueText(controls, Control::组合框_结束年龄);
-    criteria.marriage = ItemValueText(controls, Control::组合框_婚姻状况);
-    criteria.salary = ItemValueText(controls, Control::组合框_月收入);
-    criteria.education = ItemValueText(controls, Control::组合框_教育程度);
-    criteria.h1 = ItemValueText(controls, Control::组合框_起始身高);
-    criteria.h2 = ItemValueText(controls, Control::组合框_结束身高);
+    // The criteria are read together, in one hand-off to the window.
+    controls.RunBatch([&criteria](ControlSurface& window) {
+        const int start = window.ComboItemValue(Control::组合框_起始地区,
+                                                window.ComboSelection(Control::组合框_起始地区));
+        const int end = window.ComboItemValue(Control::组合框_结束地区,
+                                              window.ComboSelection(Control::组合框_结束地区));
+        criteria.workcitycity = RegionValue(start, end);
+        criteria.gender = ItemValueText(window, Control::组合框_性别);
+        criteria.agebegin = ItemValueText(window, Control::组合框_起始年龄);
+        criteria.ageend = ItemValueText(window, Control::组合框_结束年龄);
+        criteria.marriage = ItemValueText(window, Control::组合框_婚姻状况);
+        criteria.salary = ItemValueText(window, Control::组合框_月收入);
+        criteria.education = ItemValueText(window, Control::组合框_教育程度);
+        criteria.h1 = ItemValueText(window, Control::组合框_起始身高);
+        criteria.h2 = ItemValueText(window, Control::组合框_结束身高);
+    });
     return criteria;
 }
 

@@ -7,8 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/control_surface.h"
 #include "common/gbk.h"
@@ -16,11 +21,15 @@
 
 namespace miyoutong::testing_support {
 
-// Gives a fresh surface; `run` carries out a callable on the side the test should call from
-// (the UI thread, or a worker that waits for the UI thread).
+// Gives a fresh surface; `shutdown` shuts a surface of this kind down; `run` carries out a
+// callable on the side the test should call from (the UI thread, or a worker that waits for the
+// UI thread). `handsOver`: a worker's call waits for the test's thread, which stands for the UI
+// thread, to handle its events.
 struct ContractTarget {
     std::string name;
     std::function<std::shared_ptr<ControlSurface>()> make;
+    std::function<void(ControlSurface&)> shutdown;
+    bool handsOver = false;
     std::function<void(const std::function<void()>&)> run = [](const auto& body) { body(); };
 };
 
@@ -32,6 +41,7 @@ class ControlSurfaceContract : public ::testing::TestWithParam<ContractTarget> {
 protected:
     void SetUp() override { surface_ = GetParam().make(); }
     void Run(const std::function<void()>& body) { GetParam().run(body); }
+    void Shutdown() { GetParam().shutdown(*surface_); }
     ControlSurface& surface() { return *surface_; }
 
 private:
@@ -154,6 +164,89 @@ TEST_P(ControlSurfaceContract, OptionLockCoversExactlyThirteenControls) {
             EXPECT_TRUE(c.IsEnabled(control)) << ControlName(control);
         }
     });
+}
+
+// ---- batches ----
+
+TEST_P(ControlSurfaceContract, BatchRunsInOrderAndReadsSeeTheWritesBeforeThem) {
+    Run([&] {
+        ControlSurface& c = surface();
+        c.InsertRow(-1, "before");
+        std::vector<std::string> seen;
+        c.RunBatch([&](ControlSurface& w) {
+            seen.push_back(std::to_string(w.RowCount()));
+            const int row = w.InsertRow(-1, "a");
+            w.SetCellText(row, 1, "first");
+            seen.push_back(w.CellText(row, 1));
+            w.SetCellText(row, 1, "second");
+            seen.push_back(w.CellText(row, 1));
+            w.RunBatch([](ControlSurface& inner) { inner.InsertRow(-1, "nested"); });
+            seen.push_back(std::to_string(w.RowCount()));
+            w.SetCaption(Control::标签11, Gbk("已搜索到：2个美女"));
+            seen.push_back(GbkToUtf8(w.Caption(Control::标签11)));
+            w.ComboAddItem(Control::组合框_性别, Gbk("男"), 0);
+            w.ComboSelect(Control::组合框_性别, 0);
+            seen.push_back(std::to_string(w.ComboSelection(Control::组合框_性别)));
+            w.SetEnabled(Control::按钮1, false);
+            seen.push_back(w.IsEnabled(Control::按钮1) ? "enabled" : "disabled");
+        });
+        EXPECT_EQ(seen, (std::vector<std::string>{"1", "first", "second", "3", "已搜索到：2个美女",
+                                                  "0", "disabled"}));
+        // What the batch wrote stays, and batches and single calls keep the order of the calls.
+        for (int i = 0; i < 3; ++i) {
+            c.RunBatch([i](ControlSurface& w) { w.InsertRow(-1, "b" + std::to_string(i)); });
+            c.InsertRow(-1, "s" + std::to_string(i));
+        }
+        std::vector<std::string> rows;
+        for (int row = 0; row < c.RowCount(); ++row) {
+            rows.push_back(c.CellText(row, 0));
+        }
+        EXPECT_EQ(rows, (std::vector<std::string>{"before", "a", "nested", "b0", "s0", "b1", "s1",
+                                                  "b2", "s2"}));
+        EXPECT_EQ(c.CellText(1, 1), "second");
+        EXPECT_FALSE(c.IsEnabled(Control::按钮1));
+    });
+}
+
+TEST_P(ControlSurfaceContract, AfterShutdownABatchDoesNothingAndReturns) {
+    surface().InsertRow(-1, "kept");
+    Shutdown();
+    Run([&] {
+        bool ran = false;
+        surface().RunBatch([&](ControlSurface& w) {
+            ran = true;
+            w.InsertRow(-1, "late");
+        });
+        EXPECT_FALSE(ran);
+        // Every operation is neutral now.
+        EXPECT_EQ(surface().RowCount(), 0);
+        EXPECT_EQ(surface().InsertRow(-1, "late"), -1);
+        EXPECT_EQ(surface().CellText(0, 0), "");
+    });
+}
+
+// The test's thread handles no events while the worker waits: only shutdown can release it.
+TEST_P(ControlSurfaceContract, ShutdownReleasesAWorkerWaitingOnABatch) {
+    using namespace std::chrono_literals;
+    std::atomic<bool> ran{false};
+    auto worker = std::async(std::launch::async, [&] {
+        surface().RunBatch([&](ControlSurface& w) {
+            w.InsertRow(-1, "late");
+            ran = true;
+        });
+    });
+    const bool returnedAtOnce = worker.wait_for(100ms) == std::future_status::ready;
+    EXPECT_EQ(returnedAtOnce, !GetParam().handsOver);
+    Shutdown();
+    const bool released = worker.wait_for(5s) == std::future_status::ready;
+    EXPECT_TRUE(released);
+    while (worker.wait_for(10ms) != std::future_status::ready) {
+        surface().HandlePendingEvents();  // only when the release failed: lets the worker end
+    }
+    // A request that arrives after shutdown does nothing: a batch either ran before its caller
+    // returned, or never runs.
+    surface().HandlePendingEvents();
+    EXPECT_EQ(ran.load(), returnedAtOnce);
 }
 
 }  // namespace miyoutong::testing_support

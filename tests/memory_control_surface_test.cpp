@@ -6,7 +6,10 @@ namespace miyoutong::testing_support {
 
 INSTANTIATE_TEST_SUITE_P(Memory, ControlSurfaceContract,
                          testing::Values(ContractTarget{
-                             "Memory", [] { return std::make_shared<MemoryControlSurface>(); }}));
+                             "Memory", [] { return std::make_shared<MemoryControlSurface>(); },
+                             [](ControlSurface& surface) {
+                                 static_cast<MemoryControlSurface&>(surface).Shutdown();
+                             }}));
 
 TEST(MemoryControlSurface, MessagesUseTheDefaultCaptionAndScriptedResults) {
     MemoryControlSurface c;

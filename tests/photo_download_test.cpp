@@ -181,6 +181,39 @@ TEST_F(PhotoDownloadTest, StopEndsTheDownloadSilently) {
     EXPECT_FALSE(controls_.IsEnabled(Control::按钮1));
 }
 
+// Counts the hand-offs to the window and what each one found marked.
+class BatchCountingSurface : public MemoryControlSurface {
+public:
+    void RunBatch(const std::function<void(ControlSurface&)>& batch) override {
+        MemoryControlSurface::RunBatch(batch);
+        int marked = 0;
+        for (int row = 0; row < RowCount(); ++row) {
+            marked += CellText(row, kColumnDownloadState) == Gbk("下载完成") ? 1 : 0;
+        }
+        markedAfterBatch.push_back(marked);
+    }
+    std::vector<int> markedAfterBatch;
+};
+
+// One hand-off to the window a photo: each row is marked as soon as its photo is saved.
+TEST_F(PhotoDownloadTest, OneHandOffAPhoto) {
+    BatchCountingSurface controls;
+    controls.SetProgramDirectory(dir_.str());
+    controls.ComboAddItem(Control::组合框_性别, Gbk("请选择"), -1);
+    controls.ComboAddItem(Control::组合框_性别, Gbk("男"), 0);
+    controls.ComboSelect(Control::组合框_性别, 1);
+    for (int i = 0; i < 3; ++i) {
+        const int row = controls.InsertRow(-1, std::to_string(i));
+        controls.SetCellText(row, kColumnMemberId, std::to_string(700 + i));
+        controls.SetCellText(row, kColumnPhotoUrl,
+                             server_.Url("/photo/q" + std::to_string(i) + ".jpg"));
+    }
+    DownloadPhotos(controls);
+    // The first reading, one a photo, and the unlocking at the end.
+    EXPECT_EQ(controls.markedAfterBatch, (std::vector<int>{0, 1, 2, 3, 3}));
+    EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"m/700.jpg", "m/701.jpg", "m/702.jpg"}));
+}
+
 TEST(PhotoStore, SaveReplacesWholeAndReadGivesItBack) {
     TempDirectory dir;
     const std::string path = (dir.path() / "sub" / "a.jpg").string();

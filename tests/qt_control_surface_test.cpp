@@ -59,9 +59,14 @@ void RunOnWorker(const std::function<void()>& body) {
     worker.join();
 }
 
-INSTANTIATE_TEST_SUITE_P(Qt, ControlSurfaceContract,
-                         testing::Values(ContractTarget{"UiThread", MakeQtSurface},
-                                         ContractTarget{"Worker", MakeQtSurface, RunOnWorker}));
+void ShutDownQtSurface(ControlSurface& surface) {
+    static_cast<QtControlSurface&>(surface).Shutdown();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Qt, ControlSurfaceContract,
+    testing::Values(ContractTarget{"UiThread", MakeQtSurface, ShutDownQtSurface, true},
+                    ContractTarget{"Worker", MakeQtSurface, ShutDownQtSurface, true, RunOnWorker}));
 
 class QtControlSurfaceTest : public ::testing::Test {
 protected:
@@ -147,6 +152,26 @@ TEST_F(QtControlSurfaceTest, ControlsBehindTheOperations) {
     surface_->SetEnabled(Control::分组框1, true);
     surface_->SetEnabled(Control::组合框_性别, false);
     EXPECT_FALSE(window_->Widget(Control::组合框_性别)->isEnabled());
+}
+
+// ---- batches ----
+
+TEST_F(QtControlSurfaceTest, AWorkersBatchRunsWholeOnTheUiThread) {
+    QThread* ui = QThread::currentThread();
+    std::vector<std::string> log;  // written on the UI thread only
+    RunOnWorker([&] {
+        surface_->RunBatch([&](ControlSurface& w) {
+            log.push_back(QThread::currentThread() == ui ? "on the UI thread" : "elsewhere");
+            QMetaObject::invokeMethod(
+                window_.get(), [&] { log.push_back("event"); }, Qt::QueuedConnection);
+            w.HandlePendingEvents();  // nothing else runs inside a batch
+            w.InsertRow(-1, "x");
+            log.push_back("end");
+        });
+    });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log, (std::vector<std::string>{"on the UI thread", "end", "event"}));
+    EXPECT_EQ(window_->Results()->Rows().rowCount(), 1);
 }
 
 // ---- platform services ----
@@ -342,6 +367,28 @@ TEST_F(QtControlSurfaceTest, ShutdownClosesAMessageBoxAndReleasesItsWorker) {
     worker.join();
     EXPECT_EQ(result.load(), kMessageResultCancel);
     EXPECT_TRUE(WaitFor([] { return OpenMessageBox() == nullptr; }));
+}
+
+// The UI thread takes up every request handed over so far at once; one that comes after a
+// shutdown in that same turn (the window closed inside a batch) must still do nothing.
+TEST_F(QtControlSurfaceTest, ARequestTakenUpBeforeAShutdownDoesNothingAfterIt) {
+    auto closing = StartWaitingWorker<bool>([&] {
+        surface_->RunBatch([&](ControlSurface&) { surface_->Shutdown(); });
+        return true;
+    });
+    std::atomic<bool> ran{false};
+    auto late = StartWaitingWorker<bool>([&] {
+        surface_->RunBatch([&](ControlSurface& w) {
+            w.InsertRow(-1, "late");
+            ran = true;
+        });
+        return true;
+    });
+    QCoreApplication::processEvents();
+    ASSERT_EQ(closing.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+    ASSERT_EQ(late.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+    EXPECT_FALSE(ran.load());
+    EXPECT_EQ(window_->Results()->Rows().rowCount(), 0);
 }
 
 // A worker that keeps writing while the window closes under it: it ends promptly.

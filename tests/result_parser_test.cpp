@@ -262,6 +262,53 @@ TEST(ResultParser, WritesEachRowWholeBeforeTheNext) {
     EXPECT_EQ(controls.log, expected);
 }
 
+// Records how many rows each batch adds.
+class BatchRecordingSurface : public MemoryControlSurface {
+public:
+    void RunBatch(const std::function<void(ControlSurface&)>& batch) override {
+        const int before = RowCount();
+        MemoryControlSurface::RunBatch(batch);
+        rowsPerBatch.push_back(RowCount() - before);
+    }
+    std::vector<int> rowsPerBatch;
+};
+
+// The window gets a page's rows in one hand-off, and a huge block in pieces of a hundred rows,
+// each row whole with its label, in the order of the block.
+TEST(ResultParser, RowsReachTheWindowInBatches) {
+    RegexHolder regex;
+    ASSERT_TRUE(regex.Create());
+    struct Case {
+        int entries;
+        std::vector<int> rowsPerBatch;
+    };
+    for (const Case& c : {Case{1, {1}}, Case{20, {20}}, Case{100, {100}}, Case{250, {100, 100, 50}},
+                          Case{0, {}}}) {
+        BatchRecordingSurface controls;
+        for (const char* item : {"请选择", "男", "女"}) {
+            controls.ComboAddItem(Control::组合框_性别, Gbk(item));
+        }
+        controls.ComboSelect(Control::组合框_性别, 2);
+        std::string block = "<ul>";
+        for (int i = 0; i < c.entries; ++i) {
+            Entry entry;
+            entry.id = std::to_string(20000 + i);
+            block += EntryHtml(entry);
+        }
+        ParseResultBlock(controls, regex, block);
+        EXPECT_EQ(controls.rowsPerBatch, c.rowsPerBatch) << c.entries << " entries";
+        ASSERT_EQ(controls.RowCount(), c.entries);
+        for (int row = 0; row < c.entries; ++row) {
+            ASSERT_EQ(controls.CellText(row, 0), std::to_string(row));
+            ASSERT_EQ(controls.CellText(row, 1), std::to_string(20000 + row));
+        }
+        if (c.entries > 0) {
+            EXPECT_EQ(GbkToUtf8(controls.Caption(Control::标签11)),
+                      "已搜索到：" + std::to_string(c.entries) + "个美女");
+        }
+    }
+}
+
 TEST_F(ResultParserTest, FieldsKeepEveryByteOfThePage) {
     // Bytes that are not GBK, a NUL, a CR and a lone lead byte inside the fields.
     const std::string nickname = std::string("a\xFF", 2) + std::string(1, '\0') + "\r\x80z";

@@ -11,8 +11,6 @@
 #include <QMessageBox>
 #include <QThread>
 #include <QUrl>
-#include <chrono>
-#include <thread>
 
 #include "app/widgets/main_window.h"
 #include "app/widgets/picture_box.h"
@@ -37,28 +35,6 @@ QString FromGbk(const std::string& text) {
 std::string ToGbk(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     return Utf8ToGbk(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-}
-
-using Clock = std::chrono::steady_clock;
-
-// A worker sends its requests one after the other, and a request is answered within a few
-// microseconds. Both sides wait this long for the other before they go to sleep: a sleeping
-// thread costs a wake-up, which on a loaded or virtual machine costs far more than the work.
-constexpr auto kWorkerSpin = std::chrono::microseconds(60);
-constexpr auto kUiLinger = std::chrono::microseconds(60);
-// The longest the UI thread keeps serving a worker before it lets its event loop run again.
-constexpr auto kUiTurn = std::chrono::milliseconds(4);
-
-template <typename Done>
-bool SpinUntil(Done done, Clock::duration limit) {
-    const Clock::time_point end = Clock::now() + limit;
-    while (!done()) {
-        if (Clock::now() >= end) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
 }
 
 const QEvent::Type kRunTasksEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -114,7 +90,6 @@ void QtControlSurface::Shutdown() {
         std::lock_guard lock(mutex_);
         shutDown_ = true;
         dropped.swap(tasks_);
-        taskCount_.store(0, std::memory_order_release);
     }
     finished_.notify_all();
     if (!OnUiThread()) {
@@ -158,7 +133,6 @@ bool QtControlSurface::Post(std::function<void()> task) {
             return false;
         }
         tasks_.push_back(std::move(task));
-        taskCount_.store(tasks_.size(), std::memory_order_release);
         if (!wakeUpPosted_) {
             wakeUpPosted_ = true;
             wakeUp = new QEvent(kRunTasksEvent);
@@ -170,45 +144,45 @@ bool QtControlSurface::Post(std::function<void()> task) {
     return true;
 }
 
-std::function<void()> QtControlSurface::TakeTask() {
-    std::lock_guard lock(mutex_);
-    if (tasks_.empty()) {
-        return {};
+// Runs what is there when the wake-up arrives; a task handed over meanwhile posts a wake-up of
+// its own, which Qt delivers only after the event loop's next turn. So a worker that keeps
+// handing over work cannot keep the window from its own events.
+void QtControlSurface::RunPostedTasks() {
+    std::deque<std::function<void()>> tasks;
+    {
+        std::lock_guard lock(mutex_);
+        tasks.swap(tasks_);
+        wakeUpPosted_ = false;
     }
-    std::function<void()> task = std::move(tasks_.front());
-    tasks_.pop_front();
-    taskCount_.store(tasks_.size(), std::memory_order_release);
-    return task;
+    for (std::function<void()>& task : tasks) {
+        task();
+    }
 }
 
-void QtControlSurface::RunPostedTasks() {
-    const Clock::time_point start = Clock::now();
-    for (;;) {
-        if (std::function<void()> task = TakeTask()) {
-            task();
-            continue;
+void QtControlSurface::RunOnUiThread(const std::function<void()>& work) {
+    auto request = std::make_shared<Request>();
+    const bool posted = Post([this, request, &work] {
+        {
+            std::lock_guard lock(mutex_);
+            if (shutDown_) {
+                return;  // too late: Shutdown() has released the worker, whose `work` is gone
+            }
+            request->running = true;
         }
-        const bool inTurn = Clock::now() - start < kUiTurn;
-        if (inTurn && SpinUntil([this] { return taskCount_.load(std::memory_order_acquire) > 0; },
-                                kUiLinger)) {
-            continue;
+        if (!window_.isNull()) {
+            work();
         }
-        std::lock_guard lock(mutex_);
-        if (!tasks_.empty()) {
-            // Come back after the event loop has had its turn.
-            QCoreApplication::postEvent(context_.get(), new QEvent(kRunTasksEvent));
-            return;
+        {
+            std::lock_guard lock(mutex_);
+            request->done = true;
         }
-        wakeUpPosted_ = false;
+        finished_.notify_all();
+    });
+    if (!posted) {
         return;
     }
-}
-
-template <typename Result>
-void QtControlSurface::AwaitAnswer(Pending<Result>& pending) {
-    SpinUntil([&] { return pending.ready.load(std::memory_order_acquire); }, kWorkerSpin);
     std::unique_lock lock(mutex_);
-    finished_.wait(lock, [&] { return pending.done || shutDown_; });
+    finished_.wait(lock, [&] { return request->done || (shutDown_ && !request->running); });
 }
 
 template <typename Result, typename Body>
@@ -219,31 +193,9 @@ Result QtControlSurface::Call(Result fallback, Body body) {
         }
         return body(*window_);
     }
-    auto pending = std::make_shared<Pending<Result>>();
-    // Everything the body needs is captured by value: the worker's stack is never reached from
-    // the UI thread, and a call that comes too late does nothing.
-    const bool posted = Post([this, pending, body = std::move(body)]() mutable {
-        std::optional<Result> result;
-        if (!IsShutDown() && !window_.isNull()) {
-            result.emplace(body(*window_));
-        }
-        {
-            std::lock_guard lock(mutex_);
-            pending->result = std::move(result);
-            pending->done = true;
-            pending->ready.store(true, std::memory_order_release);
-        }
-        finished_.notify_all();
-    });
-    if (!posted) {
-        return fallback;
-    }
-    AwaitAnswer(*pending);
-    std::lock_guard lock(mutex_);
-    if (pending->done && pending->result) {
-        return std::move(*pending->result);
-    }
-    return fallback;
+    std::optional<Result> result;
+    RunOnUiThread([&] { result.emplace(body(*window_)); });
+    return result ? std::move(*result) : fallback;
 }
 
 template <typename Body>
@@ -484,7 +436,7 @@ int QtControlSurface::ShowMessage(const std::string& text, int flags,
     }
     // From a worker the box blocks the worker only: it is shown without owner and without
     // modality, and the worker waits for its button.
-    auto pending = std::make_shared<Pending<int>>();
+    auto pending = std::make_shared<PendingAnswer>();
     const int dismissed = ResultWhenDismissed(flags);
     const bool posted = Post([this, pending, text, flags, title] {
         auto finish = [this, pending](std::optional<int> result) {
@@ -492,7 +444,6 @@ int QtControlSurface::ShowMessage(const std::string& text, int flags,
                 std::lock_guard lock(mutex_);
                 pending->result = result;
                 pending->done = true;
-                pending->ready.store(true, std::memory_order_release);
             }
             finished_.notify_all();
         };
@@ -512,8 +463,8 @@ int QtControlSurface::ShowMessage(const std::string& text, int flags,
     if (!posted) {
         return dismissed;
     }
-    AwaitAnswer(*pending);
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [&] { return pending->done || shutDown_; });
     if (pending->done && pending->result) {
         return *pending->result;
     }
@@ -521,7 +472,7 @@ int QtControlSurface::ShowMessage(const std::string& text, int flags,
 }
 
 void QtControlSurface::HandlePendingEvents() {
-    if (OnUiThread()) {
+    if (OnUiThread() && batchDepth_ == 0) {
         QCoreApplication::processEvents();
     }
 }
@@ -542,6 +493,19 @@ std::string QtControlSurface::ProgramDirectory() {
     // Not a widget: it keeps its value after shutdown, so that no file lands outside the folder.
     std::lock_guard lock(mutex_);
     return programDirectory_;
+}
+
+void QtControlSurface::RunBatch(const std::function<void(ControlSurface&)>& batch) {
+    auto run = [this, &batch] {
+        ++batchDepth_;
+        batch(*this);
+        --batchDepth_;
+    };
+    if (!OnUiThread()) {
+        RunOnUiThread(run);
+    } else if (!IsShutDown() && !window_.isNull()) {
+        run();
+    }
 }
 
 }  // namespace miyoutong

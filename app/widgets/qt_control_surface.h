@@ -4,6 +4,9 @@
 // thread, where it acts at once, or from a worker thread, where it is carried out on the UI
 // thread while the worker waits.
 //
+// RunBatch carries a whole sequence of operations over as one hand-off, and the worker waits
+// once: the UI thread runs it without handling other events in between.
+//
 // Shutdown() ends all of that: waiting and later calls from any thread return at once with a
 // neutral result (0, -1, empty text) and never touch a widget, and open message boxes close. It
 // runs by itself when the window accepts a close or is destroyed, and from the destructor. The
@@ -13,7 +16,6 @@
 // Create and destroy the surface on the UI thread.
 
 #include <QPointer>
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -79,14 +81,20 @@ public:
     void HandlePendingEvents() override;
     void OpenAddress(const std::string& url) override;
     std::string ProgramDirectory() override;
+    void RunBatch(const std::function<void(ControlSurface&)>& batch) override;
 
 private:
-    // The result of a finished call, or nothing when shutdown came first.
-    template <typename Result>
-    struct Pending {
-        std::optional<Result> result;
+    // One hand-off to the UI thread. The UI thread claims it (running) before it starts the work,
+    // unless shutdown came first; the worker waits until it is done, or until shutdown when it
+    // was never claimed. So the work reaches the worker's stack only while the worker waits.
+    struct Request {
+        bool running = false;
         bool done = false;
-        std::atomic<bool> ready{false};  // done, readable without the lock
+    };
+    // A message box's answer, or nothing when shutdown came first.
+    struct PendingAnswer {
+        std::optional<int> result;
+        bool done = false;
     };
 
     bool OnUiThread() const;
@@ -94,10 +102,9 @@ private:
     bool Post(std::function<void()> task);
     // On the UI thread: runs the tasks handed over so far.
     void RunPostedTasks();
-    std::function<void()> TakeTask();
-    // On a worker: waits for the UI thread's answer to `pending`.
-    template <typename Result>
-    void AwaitAnswer(Pending<Result>& pending);
+    // On a worker: has `work` carried out on the UI thread and waits for its end. After
+    // shutdown, or without a window, the work does not run.
+    void RunOnUiThread(const std::function<void()>& work);
     // Carries out body(window) on the UI thread and gives its result; `fallback` after shutdown.
     template <typename Result, typename Body>
     Result Call(Result fallback, Body body);
@@ -117,12 +124,12 @@ private:
     std::condition_variable finished_;
     bool shutDown_ = false;
     std::deque<std::function<void()>> tasks_;
-    std::atomic<std::size_t> taskCount_{0};  // tasks_.size(), readable without the lock
     bool wakeUpPosted_ = false;
     AddressOpener opener_;
     std::string programDirectory_;
 
     std::vector<QPointer<QMessageBox>> boxes_;  // UI thread only
+    int batchDepth_ = 0;                        // UI thread only: batches running
 };
 
 }  // namespace miyoutong

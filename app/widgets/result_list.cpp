@@ -116,11 +116,12 @@ bool ResultList::viewportEvent(QEvent* event) {
     return handled;
 }
 
-// A search appends rows one at a time, each written cell by cell, mostly below the rows on
-// screen. Qt lays the view out again after every such change and then redraws every visible row,
-// although nothing on screen but the scroll bar has changed: with a thousand rows coming in, that
-// drawing would cost the UI thread more than the rows themselves. So when every change since the
-// last layout lies below the visible rows, only the scroll bars are brought up to date.
+// A search appends rows a page at a time, mostly below the rows on screen. Qt lays the view out
+// again after every such change and then redraws every visible row, although nothing on screen
+// but the scroll bar has changed: that drawing would cost the UI thread more than the rows
+// themselves (55 redraws and 2.5 times the UI thread's work in a 55-page walk). So when every
+// change since the last layout lies below the visible rows, only the scroll bars are brought up
+// to date.
 void ResultList::doItemsLayout() {
     const PendingChange pending = pending_;
     pending_ = PendingChange::None;

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -37,6 +38,13 @@ namespace {
 constexpr char kSearchDone[] = "搜索完成！如果你选择了下载相片，程序即将开始下载相片！";
 constexpr char kDownloadDone[] = "相片下载完成";
 constexpr int kMenIndex = 1;  // 组合框_性别: 请选择, 男, 女
+
+// Processor time of the calling thread, in nanoseconds.
+long long ThreadCpuNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
 
 double MsSince(long long start) {
     return static_cast<double>(MonotonicNanoseconds() - start) / 1e6;
@@ -180,6 +188,12 @@ struct RunFigures {
     long long lastRowAt = 0;
     long long downloadStartAt = 0;
     long long downloadDoneAt = 0;
+    // The UI thread's processor time at the click, the completion message, and the download's
+    // start and end.
+    long long uiCpuAtClick = 0;
+    long long uiCpuAtWalkDone = 0;
+    long long uiCpuAtDownloadStart = 0;
+    long long uiCpuAtDownloadDone = 0;
     int rows = 0;
     int saved = 0;
 };
@@ -219,15 +233,18 @@ int RunSearchProbe(int argc, char** argv, const std::string& host, const std::st
     answerer.onShown = [&](const std::string& text) {
         if (text == kSearchDone) {
             figures.walkDoneAt = MonotonicNanoseconds();
+            figures.uiCpuAtWalkDone = ThreadCpuNanoseconds();
             walkGaps.Stop();
         } else if (text == kDownloadDone) {
             figures.downloadDoneAt = MonotonicNanoseconds();
+            figures.uiCpuAtDownloadDone = ThreadCpuNanoseconds();
             downloadGaps.Stop();
         }
     };
     answerer.onAnswered = [&](const std::string& text) {
         if (text == kSearchDone && download) {
             figures.downloadStartAt = MonotonicNanoseconds();
+            figures.uiCpuAtDownloadStart = ThreadCpuNanoseconds();
             downloadGaps.Start();
         } else {
             finishWhenUnlocked();
@@ -257,6 +274,7 @@ int RunSearchProbe(int argc, char** argv, const std::string& host, const std::st
             window.CheckBox(Control::选择框2)->setChecked(download);
             walkGaps.Start();
             figures.clickedAt = MonotonicNanoseconds();
+            figures.uiCpuAtClick = ThreadCpuNanoseconds();
             static_cast<QPushButton*>(window.Widget(Control::按钮1))->click();
         });
     };
@@ -272,12 +290,17 @@ int RunSearchProbe(int argc, char** argv, const std::string& host, const std::st
     Print("last_row_to_message_ms",
           static_cast<double>(figures.walkDoneAt - figures.lastRowAt) / 1e6);
     Print("walk_max_gap_end_ms", walkGaps.MaxGapEndMs());
+    Print("walk_ui_cpu_ms",
+          static_cast<double>(figures.uiCpuAtWalkDone - figures.uiCpuAtClick) / 1e6);
     Print("rows", figures.rows);
     if (download) {
         Print("download_ms",
               static_cast<double>(figures.downloadDoneAt - figures.downloadStartAt) / 1e6);
         Print("download_max_gap_ms", downloadGaps.MaxGapMs());
         Print("download_max_gap_end_ms", downloadGaps.MaxGapEndMs());
+        Print(
+            "download_ui_cpu_ms",
+            static_cast<double>(figures.uiCpuAtDownloadDone - figures.uiCpuAtDownloadStart) / 1e6);
         Print("saved", figures.saved);
     }
     Print("list_paints", listPaints.count);
