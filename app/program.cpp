@@ -7,6 +7,7 @@
 #include "app/widgets/qt_control_surface.h"
 #include "common/program_directory.h"
 #include "photos/member_preview.h"
+#include "search/option_lists.h"
 #include "search/search_run.h"
 #include "search/search_worker.h"
 
@@ -18,6 +19,7 @@ namespace {
 class Program {
 public:
     explicit Program(const ProgramOptions& options) : options_(options), controls_(window_) {
+        FillStoredOptionLists(controls_);
         controls_.SetProgramDirectory(options.programDirectory.empty()
                                           ? ExecutableDirectory()
                                           : options.programDirectory);

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "app/startup.h"
+#include "app/startup/startup.h"
 #include "search/search_query.h"
 
 namespace miyoutong {

@@ -13,6 +13,7 @@
 #include "app/widgets/qt_control_surface.h"
 #include "app/widgets/result_list.h"
 #include "common/gbk.h"
+#include "search/option_lists.h"
 
 namespace {
 
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     miyoutong::MainWindow window;
     miyoutong::QtControlSurface controls(window);
+    miyoutong::FillStoredOptionLists(controls);
     surface = &controls;
     mainWindow = &window;
     if (!qEnvironmentVariableIsSet("BENCH_HIDDEN"))

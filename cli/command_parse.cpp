@@ -154,11 +154,11 @@ CommandRun DefineParse(CLI::App& command) {
         regex.ForEachMatch(
             text,
             [&out, &written](RegexHolder::Groups groups) {
-                for (size_t column = 0; column < kColumnGroups.size(); ++column) {
-                    if (column > 0) {
+                for (size_t i = 0; i < kPageColumns.size(); ++i) {
+                    if (i > 0) {
                         out += '\t';
                     }
-                    const auto group = static_cast<size_t>(kColumnGroups[column]);
+                    const auto group = static_cast<size_t>(kPageColumns[i].group);
                     if (group < groups.size()) {
                         AppendTsvUtf8(out, groups[group]);
                     }

@@ -19,20 +19,33 @@
 #include "cli/row_format.h"
 #include "common/gbk.h"
 #include "common/memory_control_surface.h"
+#include "common/result_columns.h"
+#include "search/option_lists.h"
 #include "search/search_run.h"
 
 namespace miyoutong::cli {
 
 namespace {
 
-constexpr std::array<std::string_view, kResultColumnCount> kColumnTitles = {
-    "序号", "会员ID", "昵称", "年龄", "地区", "诚信值", "相片地址", "是否已下载", "保存地址"};
+// The header line shows the window's column titles.
+constexpr std::array<std::string_view, kResultColumnCount> kColumnTitles = [] {
+    std::array<std::string_view, kResultColumnCount> titles;
+    for (const ResultColumn& column : kResultColumns) {
+        titles[static_cast<size_t>(column.index)] = column.title;
+    }
+    return titles;
+}();
 constexpr std::array<std::string_view, kResultColumnCount> kJsonKeys = {
     "index",     "member_id", "nickname",       "age",       "region",
     "integrity", "photo_url", "download_state", "saved_path"};
-// Member ID to photo URL come from the service; index, state and path are ours.
-constexpr std::array<bool, kResultColumnCount> kFromService = {false, true, true, true, true,
-                                                                true,  true, false, false};
+// The columns taken from the page come from the service; index, state and path are ours.
+constexpr std::array<bool, kResultColumnCount> kFromService = [] {
+    std::array<bool, kResultColumnCount> fromService{};
+    for (const ResultColumn& column : kPageColumns) {
+        fromService[static_cast<size_t>(column.index)] = true;
+    }
+    return fromService;
+}();
 
 struct SearchOptions {
     std::string host;
@@ -91,12 +104,11 @@ private:
     bool showing_ = false;
 };
 
-// The window's gender list: the search run reads the gender by index (folder, count label).
+// The window's lists: the search run reads the gender by index (folder, count label).
 void PrepareControls(MemoryControlSurface& controls, const SearchOptions& options) {
-    controls.ComboAddItem(Control::组合框_性别, Gbk("请选择"), -1);
-    controls.ComboAddItem(Control::组合框_性别, Gbk("男"), 0);
-    controls.ComboAddItem(Control::组合框_性别, Gbk("女"), 1);
-    controls.ComboSelect(Control::组合框_性别, options.criteria.gender + 1);
+    FillStoredOptionLists(controls);
+    controls.ComboSelect(Control::组合框_性别,
+                         options.criteria.gender == 0 ? kGenderIndexMen : kGenderIndexWomen);
     controls.SetChecked(Control::选择框2, !options.downloadDirectory.empty());
     controls.SetProgramDirectory(options.downloadDirectory);
 }

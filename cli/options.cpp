@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 
-#include "app/option_lists.h"
+#include "search/option_lists.h"
 #include "common/text.h"
 
 namespace miyoutong::cli {

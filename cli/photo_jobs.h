@@ -31,7 +31,7 @@ struct PhotoResult {
 };
 
 struct PhotoSettings {
-    int genderIndex = 0;        // of the window's gender list: 1 men, 2 women
+    int genderIndex = 0;        // of the window's gender list: kGenderIndexMen or kGenderIndexWomen
     std::string directory;      // the photo folders go below it
     int jobs = kDefaultPhotoJobs;
     bool skipExisting = false;  // keep a photo file that is there and not empty

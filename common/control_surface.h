@@ -15,6 +15,7 @@
 
 #include "common/bytes.h"
 #include "common/controls.h"
+#include "common/result_columns.h"
 
 namespace miyoutong {
 
@@ -24,9 +25,6 @@ inline constexpr int kMessageOkCancel = 1;
 inline constexpr int kMessageIconInformation = 64;
 inline constexpr int kMessageResultOk = 0;
 inline constexpr int kMessageResultCancel = 1;
-
-// Number of text columns of the result list.
-inline constexpr int kResultColumnCount = 9;
 
 class ControlSurface {
 public:
@@ -91,20 +89,5 @@ public:
     // This default, for a surface without a UI thread of its own, just runs it.
     virtual void RunBatch(const std::function<void(ControlSurface&)>& batch) { batch(*this); }
 };
-
-}  // namespace miyoutong
-
-namespace miyoutong {
-
-// Columns of the result list.
-inline constexpr int kColumnIndex = 0;
-inline constexpr int kColumnMemberId = 1;
-inline constexpr int kColumnNickname = 2;
-inline constexpr int kColumnAge = 3;
-inline constexpr int kColumnRegion = 4;
-inline constexpr int kColumnIntegrity = 5;
-inline constexpr int kColumnPhotoUrl = 6;
-inline constexpr int kColumnDownloadState = 7;
-inline constexpr int kColumnSavedPath = 8;
 
 }  // namespace miyoutong

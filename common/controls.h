@@ -61,4 +61,9 @@ inline constexpr std::array<Control, 10> kComboBoxes = {
 
 bool IsComboBox(Control control);
 
+// The gender list 组合框_性别 by index: its head item 请选择, then 男 and 女. The search reads the
+// gender by index (the photo folder, the count label).
+inline constexpr int kGenderIndexMen = 1;
+inline constexpr int kGenderIndexWomen = 2;
+
 }  // namespace miyoutong

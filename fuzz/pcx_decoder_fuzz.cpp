@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "app/widgets/pcx_decoder.h"
+#include "images/pcx_decoder.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/widgets/pcx_decoder.h"
+#include "images/pcx_decoder.h"
 #include "app/widgets/picture_box.h"
-#include "app/widgets/picture_format.h"
+#include "images/picture_format.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "photos/photo_file_name.h"
 
+#include "common/controls.h"
 #include "common/gbk.h"
 #include "common/program_directory.h"
 #include "common/text.h"
@@ -34,9 +35,9 @@ bool IsPrintableGbk(std::string_view text) {
 
 std::optional<std::string> PhotoFolder(int genderIndex) {
     switch (genderIndex) {
-        case 1:
+        case kGenderIndexMen:
             return "m";
-        case 2:
+        case kGenderIndexWomen:
             return "f";
         default:
             return std::nullopt;

@@ -6,8 +6,8 @@
 
 namespace miyoutong {
 
-// Folder of the saved photos for a gender selection index: "m" for 1 (男), "f" for 2 (女),
-// nothing for any other index.
+// Folder of the saved photos for a gender selection index: "m" for kGenderIndexMen (男), "f"
+// for kGenderIndexWomen (女), nothing for any other index.
 std::optional<std::string> PhotoFolder(int genderIndex);
 
 // A member ID comes from a web page and becomes a file name, so it must be a plain name: not

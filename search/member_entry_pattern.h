@@ -1,7 +1,8 @@
 #pragma once
 
-#include <array>
 #include <string_view>
+
+#include "common/result_columns.h"
 
 namespace miyoutong {
 
@@ -13,8 +14,14 @@ inline constexpr std::string_view kMemberEntryPattern =
 
 inline constexpr int kMemberEntryGroupCount = 8;
 
-// Result list columns 1 to 6 (member ID, nickname, age, region, integrity value, photo URL) and
-// the group each one takes.
-inline constexpr std::array<int, 6> kColumnGroups = {3, 1, 4, 5, 7, 0};
+// The result list's table (common/result_columns.h) names the group each column takes.
+static_assert([] {
+    for (const ResultColumn& column : kPageColumns) {
+        if (column.group < 0 || column.group >= kMemberEntryGroupCount) {
+            return false;
+        }
+    }
+    return true;
+}(), "every column taken from the page names a group of the pattern");
 
 }  // namespace miyoutong

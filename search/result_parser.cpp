@@ -25,8 +25,8 @@ const ParserTexts& Texts() {
     return texts;
 }
 
-// The texts of one entry for result list columns 1 to 6, in GBK.
-using EntryTexts = std::array<std::string, kColumnGroups.size()>;
+// The texts of one entry for the result list columns taken from the page, in GBK.
+using EntryTexts = std::array<std::string, kPageColumns.size()>;
 
 // The most rows one hand-off to the window carries: a page holds 20, and a block of thousands
 // still reaches the window in pieces that each take it a few milliseconds.
@@ -34,9 +34,9 @@ constexpr std::size_t kRowsPerBatch = 100;
 
 EntryTexts TextsOf(RegexHolder::Groups groups) {
     EntryTexts texts;
-    for (size_t column = 0; column < kColumnGroups.size(); ++column) {
-        const auto group = static_cast<size_t>(kColumnGroups[column]);
-        texts[column] = Utf8ToGbk(group < groups.size() ? groups[group] : std::string_view());
+    for (size_t i = 0; i < kPageColumns.size(); ++i) {
+        const auto group = static_cast<size_t>(kPageColumns[i].group);
+        texts[i] = Utf8ToGbk(group < groups.size() ? groups[group] : std::string_view());
     }
     return texts;
 }
@@ -45,15 +45,17 @@ void AppendRow(ControlSurface& controls, const EntryTexts& entry) {
     const ParserTexts& texts = Texts();
     const int count = controls.RowCount();
     const int row = controls.InsertRow(count, DecimalText(count));
-    for (size_t column = 0; column < entry.size(); ++column) {
-        controls.SetCellText(row, static_cast<int>(column) + 1, entry[column]);
+    for (size_t i = 0; i < entry.size(); ++i) {
+        controls.SetCellText(row, kPageColumns[i].index, entry[i]);
     }
-    controls.SetCellText(
-        row, 7, controls.CheckState(Control::选择框2) != 0 ? texts.waiting : texts.forbidden);
+    controls.SetCellText(row, kColumnDownloadState,
+                         controls.CheckState(Control::选择框2) != 0 ? texts.waiting
+                                                                     : texts.forbidden);
     const int gender = controls.ComboSelection(Control::组合框_性别);
-    if (gender == 2 || gender == 1) {
-        controls.SetCaption(Control::标签11, texts.countPrefix + DecimalText(controls.RowCount()) +
-                                                 (gender == 2 ? texts.women : texts.men));
+    if (gender == kGenderIndexWomen || gender == kGenderIndexMen) {
+        controls.SetCaption(Control::标签11,
+                            texts.countPrefix + DecimalText(controls.RowCount()) +
+                                (gender == kGenderIndexWomen ? texts.women : texts.men));
     }
 }
 

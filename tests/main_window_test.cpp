@@ -16,7 +16,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "app/option_lists.h"
+#include "search/option_lists.h"
 #include "app/widgets/hyperlink_label.h"
 #include "app/widgets/picture_box.h"
 #include "app/widgets/qt_control_surface.h"
@@ -42,6 +42,9 @@ protected:
     void SetUp() override {
         TestApplication();
         window_ = std::make_unique<MainWindow>();
+        // As the program does on creating the window.
+        QtControlSurface controls(*window_);
+        FillStoredOptionLists(controls);
     }
 
     template <typename T = QWidget>
@@ -259,7 +262,7 @@ TEST_F(MainWindowTest, ResultListColumnsAndBehaviour) {
     EXPECT_EQ(p.color(QPalette::Active, QPalette::Text), QColor(Qt::black));
 }
 
-TEST_F(MainWindowTest, StoredListsComeWithTheWindowOtherListsEmpty) {
+TEST_F(MainWindowTest, StoredListsFilledOtherListsEmpty) {
     for (const StoredOptionList& stored : StoredOptionLists()) {
         QComboBox* combo = window_->ComboBox(stored.list);
         SCOPED_TRACE(std::string(ControlName(stored.list)));

@@ -1,4 +1,4 @@
-#include "app/widgets/pcx_decoder.h"
+#include "images/pcx_decoder.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>

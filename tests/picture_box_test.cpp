@@ -8,8 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/widgets/pcx_decoder.h"
-#include "app/widgets/picture_format.h"
+#include "images/pcx_decoder.h"
+#include "images/picture_format.h"
 #include "app/widgets/placeholder_picture.h"
 #include "support/qt_application.h"
 

@@ -23,6 +23,7 @@
 #include "common/gbk.h"
 #include "common/program_directory.h"
 #include "control_surface_contract.h"
+#include "search/option_lists.h"
 #include "support/qt_application.h"
 
 namespace miyoutong::testing_support {
@@ -74,6 +75,7 @@ protected:
         TestApplication();
         window_ = std::make_unique<MainWindow>();
         surface_ = std::make_unique<QtControlSurface>(*window_);
+        FillStoredOptionLists(*surface_);  // as the program does on creating the window
     }
     void TearDown() override {
         surface_.reset();

@@ -10,13 +10,11 @@
 #include <QShortcut>
 #include <optional>
 
-#include "app/option_lists.h"
 #include "app/widgets/group_box.h"
 #include "app/widgets/hyperlink_label.h"
 #include "app/widgets/info_label.h"
 #include "app/widgets/option_combo_box.h"
 #include "app/widgets/picture_box.h"
-#include "app/widgets/qt_control_surface.h"
 #include "app/widgets/result_list.h"
 #include "app/widgets/song_font.h"
 #include "app/widgets/widget_resources.h"
@@ -163,10 +161,6 @@ MainWindow::MainWindow(QWidget* parent)
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 
-    {
-        QtControlSurface controls(*this);
-        FillStoredOptionLists(controls);
-    }
     CentreOnScreen();
 }
 

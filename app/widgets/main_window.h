@@ -3,13 +3,14 @@
 // The main window 窗口 and its controls, built from the window description. Every widget carries
 // its control's name as object name.
 //
-// Creation: the constructor builds every control and fills the four stored option lists; the
-// window is not shown. The owner then runs the window-created work (OnMainWindowCreated) through
-// a QtControlSurface over the window, and calls show() afterwards:
+// Creation: the constructor builds every control, its lists empty; the window is not shown. The
+// owner fills the four stored option lists and runs the window-created work (OnMainWindowCreated)
+// through a QtControlSurface over the window, and calls show() afterwards:
 //
 //     MainWindow window;
 //     QtControlSurface controls(window);
-//     OnMainWindowCreated(controls);
+//     FillStoredOptionLists(controls);
+//     OnMainWindowCreated(controls, ...);
 //     window.show();
 //
 // The window's events reach the program through the signals below, connected by the owner.

@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/widgets/pcx_decoder.h"
-#include "app/widgets/picture_format.h"
+#include "images/pcx_decoder.h"
+#include "images/picture_format.h"
 
 namespace miyoutong {
 

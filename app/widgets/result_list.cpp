@@ -38,7 +38,7 @@ ResultList::ResultList(QWidget* parent) : QTableView(parent) {
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
     for (int column = 0; column < kResultColumnCount; ++column) {
-        header->resizeSection(column, ResultListModel::kColumns[column].width);
+        header->resizeSection(column, kResultColumns[column].width);
     }
 
     // Rows of one fixed height: nothing is measured when rows arrive.

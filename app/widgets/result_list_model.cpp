@@ -2,18 +2,6 @@
 
 namespace miyoutong {
 
-const std::array<ResultListModel::Column, kResultColumnCount> ResultListModel::kColumns = {{
-    {"序号", 50},
-    {"会员ID", 80},
-    {"昵称", 80},
-    {"年龄", 50},
-    {"地区", 80},
-    {"诚信值", 60},
-    {"相片地址", 80},
-    {"是否已下载", 80},
-    {"保存地址", 50},
-}};
-
 int ResultListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
@@ -42,7 +30,8 @@ QVariant ResultListModel::headerData(int section, Qt::Orientation orientation, i
     }
     switch (role) {
         case Qt::DisplayRole:
-            return QString::fromUtf8(kColumns[section].title);
+            return QString::fromUtf8(kResultColumns[section].title.data(),
+                                     static_cast<qsizetype>(kResultColumns[section].title.size()));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
         default:

@@ -1,16 +1,14 @@
 #pragma once
 
-// The rows of the result list 超级列表框1: nine text columns, read-only for the user.
+// The rows of the result list 超级列表框1: the text columns of common/result_columns.h, read-only
+// for the user.
 
 #include <QAbstractTableModel>
 #include <QString>
 #include <array>
 #include <vector>
 
-// moc cannot read the Chinese enumerator names.
-#ifndef Q_MOC_RUN
-#include "common/control_surface.h"
-#endif
+#include "common/result_columns.h"
 
 namespace miyoutong {
 
@@ -18,12 +16,6 @@ class ResultListModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    struct Column {
-        const char* title;  // UTF-8
-        int width;
-    };
-    static const std::array<Column, kResultColumnCount> kColumns;
-
     using QAbstractTableModel::QAbstractTableModel;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

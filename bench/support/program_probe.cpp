@@ -23,7 +23,7 @@
 #include <thread>
 
 #include "app/program.h"
-#include "app/skin.h"
+#include "app/skin/skin.h"
 #include "app/widgets/main_window.h"
 #include "app/widgets/qt_control_surface.h"
 #include "app/widgets/result_list.h"

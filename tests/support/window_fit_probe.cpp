@@ -20,6 +20,7 @@
 #include "app/widgets/song_font.h"
 #include "common/gbk.h"
 #include "photos/member_preview.h"
+#include "search/option_lists.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
     QApplication application(qtArgc, argv);
     MainWindow window;
     QtControlSurface controls(window);
+    FillStoredOptionLists(controls);
     controls.SetCaption(Control::标签11, Gbk("已搜索到：1100个美女"));
     window.show();
     QApplication::processEvents();

@@ -1,4 +1,4 @@
-#include "app/skin.h"
+#include "app/skin/skin.h"
 
 #include <dlfcn.h>
 

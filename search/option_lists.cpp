@@ -1,4 +1,4 @@
-#include "app/option_lists.h"
+#include "search/option_lists.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "app/widgets/pcx_decoder.h"
+#include "images/pcx_decoder.h"
 
 #include <algorithm>
 #include <array>

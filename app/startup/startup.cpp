@@ -1,7 +1,7 @@
-#include "app/startup.h"
+#include "app/startup/startup.h"
 
-#include "app/option_lists.h"
 #include "common/gbk.h"
+#include "search/option_lists.h"
 
 namespace miyoutong {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "app/skin.h"
+#include "app/skin/skin.h"
 #include "common/control_surface.h"
 #include "regions/catalogue/region_catalogue.h"
 #include "search/regex_holder.h"

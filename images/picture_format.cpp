@@ -1,4 +1,4 @@
-#include "app/widgets/picture_format.h"
+#include "images/picture_format.h"
 
 #include <algorithm>
 #include <initializer_list>
