@@ -3,8 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 
-#include "search/option_lists.h"
 #include "common/text.h"
+#include "search/option_lists.h"
 
 namespace miyoutong::cli {
 

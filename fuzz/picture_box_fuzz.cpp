@@ -15,8 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "images/pcx_decoder.h"
 #include "app/widgets/picture_box.h"
+#include "images/pcx_decoder.h"
 #include "images/picture_format.h"
 
 namespace {

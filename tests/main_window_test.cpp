@@ -16,12 +16,12 @@
 #include <QTableView>
 #include <QTest>
 
-#include "search/option_lists.h"
 #include "app/widgets/hyperlink_label.h"
 #include "app/widgets/picture_box.h"
 #include "app/widgets/qt_control_surface.h"
 #include "app/widgets/result_list.h"
 #include "common/gbk.h"
+#include "search/option_lists.h"
 #include "support/qt_application.h"
 
 namespace miyoutong {

@@ -8,9 +8,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "app/widgets/placeholder_picture.h"
 #include "images/pcx_decoder.h"
 #include "images/picture_format.h"
-#include "app/widgets/placeholder_picture.h"
 #include "support/qt_application.h"
 
 namespace miyoutong {
