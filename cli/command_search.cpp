@@ -107,6 +107,7 @@ private:
 // The window's lists: the search run reads the gender by index (folder, count label).
 void PrepareControls(MemoryControlSurface& controls, const SearchOptions& options) {
     FillStoredOptionLists(controls);
+    // --gender takes the item's value: 0 男, 1 女.
     controls.ComboSelect(Control::组合框_性别,
                          options.criteria.gender == 0 ? kGenderIndexMen : kGenderIndexWomen);
     controls.SetChecked(Control::选择框2, !options.downloadDirectory.empty());

@@ -75,7 +75,8 @@ constexpr std::array<ResultColumn, CountPageColumns()> PageColumns() {
 
 }  // namespace result_columns_detail
 
-static_assert(result_columns_detail::IndicesInOrder(), "a column's index is its place in the table");
+static_assert(result_columns_detail::IndicesInOrder(),
+              "a column's index is its place in the table");
 
 // The columns taken from the page (member ID to photo URL), in column order.
 inline constexpr auto kPageColumns = result_columns_detail::PageColumns();

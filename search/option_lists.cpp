@@ -10,6 +10,8 @@ namespace miyoutong {
 namespace {
 
 constexpr std::array<OptionItem, 3> kGender = {{{"请选择", -1}, {"男", 0}, {"女", 1}}};
+static_assert(kGender[kGenderIndexMen].text == "男" && kGender[kGenderIndexWomen].text == "女",
+              "the gender indices the search reads name these items");
 
 // No item carries 2.
 constexpr std::array<OptionItem, 4> kMarriage = {
