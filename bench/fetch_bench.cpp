@@ -6,9 +6,7 @@
 #include <curl/curl.h>
 #include <httplib.h>
 #include <netinet/in.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,9 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/launcher.h"
 #include "web/fetch.h"
-
-extern char** environ;
 
 namespace {
 
@@ -75,35 +72,10 @@ void FetchBytesBench(benchmark::State& state, std::size_t size) {
 
 // Runs the curl tool once; its own measure of the transfer goes into `timeTotal` (seconds).
 bool RunCurlTool(const std::string& url, double& timeTotal) {
-    int out[2];
-    if (pipe(out) != 0) {
-        return false;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> args = {
-        "curl", "-q", "-s", "-o", "/dev/null", "--noproxy", "*", "-w", "%{time_total}", url};
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "curl", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string output;
-    char buffer[256];
-    ssize_t got = 0;
-    while (spawned == 0 && (got = read(out[0], buffer, sizeof buffer)) > 0) {
-        output.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(out[0]);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
+    miyoutong::testing_support::ChildProcess curl(
+        "curl", {"-q", "-s", "-o", "/dev/null", "--noproxy", "*", "-w", "%{time_total}", url});
+    const std::string output = curl.ReadAll();
+    if (curl.Wait() != 0) {
         return false;
     }
     timeTotal = std::strtod(output.c_str(), nullptr);

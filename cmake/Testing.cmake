@@ -21,7 +21,7 @@ function(miyoutong_add_test)
     endif()
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock
-                          miyoutong::warnings)
+                          miyoutong::launcher miyoutong::warnings)
     target_compile_definitions(${T_NAME} PRIVATE
         MIYOUTONG_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
     target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -3,7 +3,7 @@
 #include "common/gbk.h"
 #include "photos/photo_file_name.h"
 #include "photos/photo_store.h"
-#include "web/fetch.h"
+#include "web/cancellable_fetch.h"
 
 namespace miyoutong {
 
@@ -78,10 +78,8 @@ void MemberPreview::OpenMemberProfile() {
 
 // A fetch whose photo would be dropped ends at once.
 Bytes MemberPreview::FetchPhoto(const std::string& url, const Moment& start) {
-    FetchOptions options;
-    options.handlePendingEvents = [this] { controls_.HandlePendingEvents(); };
-    options.shouldAbort = [this, start] { return stop_.load() || Superseded(start); };
-    return FetchBytes(url, options);
+    return FetchBytes(url, CancellableFetchOptions(controls_, stop_,
+                                                   [this, start] { return Superseded(start); }));
 }
 
 }  // namespace miyoutong

@@ -8,7 +8,7 @@
 #include "common/option_lock.h"
 #include "photos/photo_file_name.h"
 #include "photos/photo_store.h"
-#include "web/fetch.h"
+#include "web/cancellable_fetch.h"
 
 namespace miyoutong {
 
@@ -45,11 +45,9 @@ void MarkRow(ControlSurface& window, int row, const std::string* savedName) {
 bool DownloadRowPhoto(ControlSurface& controls, const RowPhoto& photo, const StopFlag& stop) {
     long status = 0;
     bool complete = false;
-    FetchOptions options;
+    FetchOptions options = CancellableFetchOptions(controls, stop);
     options.statusCode = &status;
     options.complete = &complete;
-    options.handlePendingEvents = [&controls] { controls.HandlePendingEvents(); };
-    options.shouldAbort = [&stop] { return stop.load(); };
     const Bytes bytes = FetchBytes(photo.url, options);
     // A photo cut short (reset, stall, time bound) is no photo: it must not replace a whole one.
     if (stop || !complete || !IsSuccess(status) || bytes.empty()) {

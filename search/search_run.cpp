@@ -6,7 +6,7 @@
 #include "photos/photo_download.h"
 #include "search/page_cut.h"
 #include "search/result_parser.h"
-#include "web/fetch.h"
+#include "web/cancellable_fetch.h"
 
 namespace miyoutong {
 
@@ -35,9 +35,7 @@ void RunSearch(ControlSurface& controls, const RegexHolder& regex, const StopFla
 void FetchResultPages(ControlSurface& controls, const RegexHolder& regex, const std::string& prefix,
                       const StopFlag& stop, const PageWalkHooks& hooks) {
     PageFetch fetch;
-    FetchOptions options;
-    options.handlePendingEvents = [&controls] { controls.HandlePendingEvents(); };
-    options.shouldAbort = [&stop] { return stop.load(); };
+    FetchOptions options = CancellableFetchOptions(controls, stop);
     options.limits = hooks.limits;
     if (hooks.afterFetch) {
         options.statusCode = &fetch.status;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -32,6 +32,8 @@ namespace miyoutong {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::ChildProcess;
+using testing_support::ChildStreams;
 using testing_support::Lines;
 using testing_support::MemberEntry;
 using testing_support::ReadWholeFile;
@@ -132,34 +134,27 @@ private:
 // ---- running the program ----
 
 struct Started {
-    pid_t pid = -1;
     std::filesystem::path out, err;
+    ChildProcess child;
 };
 
 // Starts the CLI with standard output into `outPath` (a file of `dir` when empty).
 Started Start(const TempDirectory& dir, const std::vector<std::string>& args,
               const std::string& outPath = "") {
-    Started started;
-    started.out = outPath.empty() ? dir.path() / "stdout" : std::filesystem::path(outPath);
-    started.err = dir.path() / "stderr";
-    started.pid = testing_support::StartProgram(MIYOUTONG_CLI, args, "/dev/null", started.out,
-                                                started.err);
-    return started;
+    const std::filesystem::path out =
+        outPath.empty() ? dir.path() / "stdout" : std::filesystem::path(outPath);
+    const std::filesystem::path err = dir.path() / "stderr";
+    return {out, err, ChildProcess(MIYOUTONG_CLI, args, ChildStreams().Out(out).Err(err))};
 }
 
 // The exit code, or -1 when the program did not exit on its own within `bound`.
-int Wait(const Started& started, std::chrono::milliseconds bound) {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    int status = 0;
-    while (waitpid(started.pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(started.pid, SIGKILL);
-            waitpid(started.pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(5ms);
+int Wait(ChildProcess& child, std::chrono::milliseconds bound) {
+    const std::optional<int> exitCode = child.WaitFor(bound);
+    if (!exitCode) {
+        child.Stop(SIGKILL);
+        return -1;
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return *exitCode;
 }
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
@@ -401,9 +396,9 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
             args.push_back(Filled(arg, values));
         }
         TempDirectory io;
-        const Started started = Start(io, args, c.stdoutPath);
-        ASSERT_GT(started.pid, 0);
-        EXPECT_EQ(Wait(started, kBound), c.expect.exitCode);
+        Started started = Start(io, args, c.stdoutPath);
+        ASSERT_TRUE(started.child.Started());
+        EXPECT_EQ(Wait(started.child, kBound), c.expect.exitCode);
         const std::string out = c.stdoutPath.empty() ? ReadWholeFile(started.out) : "";
         const std::string err = ReadWholeFile(started.err);
         for (const std::string& text : c.expect.outHas) {
@@ -438,13 +433,13 @@ TEST_F(CliToolTest, SignalDuringTheWalkKeepsTheRowsFound) {
             page <= 2 ? FullPage(c, page, base) : void(c.Pause(60s));
         });
         TempDirectory io;
-        const Started started = Start(io, {"search", "--host", site.Host(), "--gender", "1"});
-        ASSERT_GT(started.pid, 0);
+        Started started = Start(io, {"search", "--host", site.Host(), "--gender", "1"});
+        ASSERT_TRUE(started.child.Started());
         // Rows are written page by page, so the first two pages are there while page 3 waits.
         ASSERT_TRUE(WaitFor([&] { return Lines(ReadWholeFile(started.out)).size() == 41; }, kBound));
         ASSERT_TRUE(WaitFor([&] { return site.Hits(kSearchPath) == 3; }, kBound));
-        kill(started.pid, signal);
-        EXPECT_EQ(Wait(started, kBound), 128 + signal);
+        started.child.Signal(signal);
+        EXPECT_EQ(Wait(started.child, kBound), 128 + signal);
         const auto lines = Lines(ReadWholeFile(started.out));
         ASSERT_EQ(lines.size(), 41u);
         EXPECT_TRUE(lines.back().starts_with("39\t219\t")) << lines.back();
@@ -465,14 +460,14 @@ TEST_F(CliToolTest, SignalDuringTheDownloadLeavesNoPartFile) {
             c.Pause(60s);
         });
         TempDirectory dir, io;
-        const Started started = Start(
+        Started started = Start(
             io, {"search", "--host", site.Host(), "--gender", "1", "--download", dir.str()});
-        ASSERT_GT(started.pid, 0);
+        ASSERT_TRUE(started.child.Started());
         // Rows are written as their photos are done, in order: header and photos 100 to 104.
         ASSERT_TRUE(WaitFor([&] { return Lines(ReadWholeFile(started.out)).size() == 6; }, kBound));
         ASSERT_TRUE(WaitFor([&] { return site.Hits("/photo/108.jpg") == 1; }, kBound));
-        kill(started.pid, signal);
-        EXPECT_EQ(Wait(started, kBound), 128 + signal);
+        started.child.Signal(signal);
+        EXPECT_EQ(Wait(started.child, kBound), 128 + signal);
         const auto lines = Lines(ReadWholeFile(started.out));
         ASSERT_EQ(lines.size(), 21u) << "every row found is written";
         EXPECT_TRUE(lines[5].ends_with("\t下载完成\tf/104.jpg")) << lines[5];
@@ -493,11 +488,11 @@ TEST_F(CliToolTest, AReaderThatGoesAwayEndsTheRunQuietly) {
     TempDirectory dir, io;
     int pipe[2];
     ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
-    const pid_t pid = testing_support::StartProgram(
+    ChildProcess child(
         MIYOUTONG_CLI, {"search", "--host", site.Host(), "--gender", "1", "--download", dir.str()},
-        "/dev/null", "/dev/fd/" + std::to_string(pipe[1]), (io.path() / "err").string());
+        ChildStreams().Out("/dev/fd/" + std::to_string(pipe[1])).Err(io.path() / "err"));
     ::close(pipe[1]);
-    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(child.Started());
     // The header and the first row, then the reader closes, as `| head -2` does.
     std::string read;
     char buffer[256];
@@ -507,7 +502,7 @@ TEST_F(CliToolTest, AReaderThatGoesAwayEndsTheRunQuietly) {
         read.append(buffer, static_cast<size_t>(n));
     }
     ::close(pipe[0]);
-    EXPECT_EQ(Wait({pid, {}, {}}, kBound), 128 + SIGPIPE);
+    EXPECT_EQ(Wait(child, kBound), 128 + SIGPIPE);
     EXPECT_EQ(ReadWholeFile(io.path() / "err"), "") << "no message for a reader that left";
     EXPECT_EQ(PartFiles(dir), std::vector<std::string>{});
     EXPECT_LT(dir.Files().size(), 40u) << "the download ended early";

@@ -1,19 +1,15 @@
 // The demo service read back by the program's own page cut and parser: every member the service
 // means to show arrives, in order, over all pages, for many seeds and filters.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QByteArray>
 #include <QImage>
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -30,6 +26,7 @@
 #include "search/regex_holder.h"
 #include "search/result_parser.h"
 #include "search/search_query.h"
+#include "support/launcher.h"
 #include "support/sanitizer_slowdown.h"
 #include "support/temp_directory.h"
 #include "tools/demo-service/demo_photo_renderer.h"
@@ -660,60 +657,19 @@ TEST(DemoServiceOptions, LatencyDelaysEveryResponse) {
 // one log line per request on standard error.
 class DemoServiceProcess {
 public:
-    DemoServiceProcess(std::vector<std::string> args, const std::string& errorFile) {
-        // Everything the child needs is made before the fork: after it, only exec.
-        std::vector<char*> argv{const_cast<char*>(MIYOUTONG_DEMO_SERVICE_EXE)};
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        const int error = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        int out[2];
-        if (error < 0 || pipe2(out, O_CLOEXEC) != 0) {
-            ADD_FAILURE() << "cannot set up the process";
-            return;
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            dup2(error, STDERR_FILENO);
-            execv(MIYOUTONG_DEMO_SERVICE_EXE, argv.data());
-            _exit(127);
-        }
-        close(error);
-        close(out[1]);
-        output_ = fdopen(out[0], "r");
+    DemoServiceProcess(const std::vector<std::string>& args, const std::string& errorFile)
+        : child_(MIYOUTONG_DEMO_SERVICE_EXE, args, testing_support::ChildStreams().Err(errorFile)) {
+        EXPECT_TRUE(child_.Started()) << "cannot start the service";
     }
 
-    ~DemoServiceProcess() {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (output_ != nullptr) {
-            std::fclose(output_);
-        }
-    }
+    ~DemoServiceProcess() { child_.Stop(SIGTERM); }
 
-    std::string FirstLine() {
-        char line[256] = {};
-        if (output_ == nullptr || std::fgets(line, sizeof line, output_) == nullptr) {
-            return {};
-        }
-        return line;
-    }
+    std::string FirstLine() { return child_.ReadLine(); }
 
-    int ExitCode() {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    int ExitCode() { return child_.Wait(); }
 
 private:
-    pid_t pid_ = -1;
-    FILE* output_ = nullptr;
-    bool exited_ = false;
+    testing_support::ChildProcess child_;
 };
 
 std::string ReadFile(const std::string& path) {

@@ -1,14 +1,11 @@
 // miyoutong-cli regions, run as a program.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/run_program.h"
 
 namespace miyoutong {
 namespace {
@@ -19,41 +16,19 @@ struct CliRun {
     std::string errors;              // standard error
 };
 
-CliRun RunCli(const std::string& arguments) {
-    const std::string errorFile =
-        (std::filesystem::temp_directory_path() / ("regions-cli-" + std::to_string(getpid())))
-            .string();
-    const std::string command =
-        std::string("'") + MIYOUTONG_CLI + "' regions " + arguments + " 2>'" + errorFile + "'";
-    CliRun run;
-    FILE* out = popen(command.c_str(), "r");
-    if (out == nullptr) {
-        return run;
-    }
-    std::string text;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, out)) > 0) {
-        text.append(buffer, got);
-    }
-    const int status = pclose(out);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        run.lines.push_back(line);
-    }
-    std::ifstream errors(errorFile);
-    run.errors.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
-    std::filesystem::remove(errorFile);
-    return run;
+CliRun RunCli(const std::vector<std::string>& arguments) {
+    std::vector<std::string> args{"regions"};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    const testing_support::ProgramResult result = testing_support::RunProgram(MIYOUTONG_CLI, args);
+    return {result.exitCode, testing_support::Lines(result.out), result.err};
 }
 
 std::string Fixture(const std::string& name) {
-    return std::string("'") + MIYOUTONG_FIXTURES_DIR + "/regions/" + name + "'";
+    return std::string(MIYOUTONG_FIXTURES_DIR) + "/regions/" + name;
 }
 
 TEST(RegionsCommand, PrintsTheStartListThenEveryEndList) {
-    const CliRun run = RunCli(Fixture("edge-ids.db"));
+    const CliRun run = RunCli({Fixture("edge-ids.db")});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::vector<std::string> expected = {
         "1\t不限\t-1",
@@ -103,7 +78,7 @@ TEST(RegionsCommand, PrintsTheStartListThenEveryEndList) {
 }
 
 TEST(RegionsCommand, ReadsDataDbBesideItselfByDefault) {
-    const CliRun run = RunCli("");
+    const CliRun run = RunCli({});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     // 36 start items; end lists: 不限 alone, 34 regions with 不限 and 466 rows, 18 abroad.
     ASSERT_EQ(run.lines.size(), 36u + 1u + 34u + 466u + 18u);
@@ -119,14 +94,14 @@ TEST(RegionsCommand, ReadsDataDbBesideItselfByDefault) {
 TEST(RegionsCommand, UnopenableDatabaseIsOneErrorLineAndExitCode1) {
     for (const std::string& file :
          {Fixture("wrong-password.db"), Fixture("truncated.db"), Fixture("missing.db")}) {
-        const CliRun run = RunCli(file);
+        const CliRun run = RunCli({file});
         EXPECT_EQ(run.exitCode, 1) << file;
         EXPECT_TRUE(run.lines.empty()) << file;
         ASSERT_FALSE(run.errors.empty()) << file;
         EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
     }
-    EXPECT_EQ(RunCli(Fixture("data.db") + " " + Fixture("edge-ids.db")).exitCode, 2);
-    EXPECT_EQ(RunCli("--colour " + Fixture("data.db")).exitCode, 2);
+    EXPECT_EQ(RunCli({Fixture("data.db"), Fixture("edge-ids.db")}).exitCode, 2);
+    EXPECT_EQ(RunCli({"--colour", Fixture("data.db")}).exitCode, 2);
 }
 
 }  // namespace

@@ -141,6 +141,33 @@ std::string RequestTarget(const HttpRequest& request) {
     return target;
 }
 
+// The time since the last byte went either way; it starts once the connection stands (before
+// that the connect timeout rules) or with the first byte, whichever comes first.
+class StallClock {
+public:
+    explicit StallClock(long limitMs) : limit_(std::chrono::milliseconds(limitMs)) {}
+
+    bool Stalled(bool connected, std::size_t bytesMoved) {
+        const auto now = Clock::now();
+        if (connected && !connected_) {
+            connected_ = true;
+            lastProgress_ = now;
+        }
+        if (bytesMoved != bytesMoved_) {
+            bytesMoved_ = bytesMoved;
+            lastProgress_ = now;
+        }
+        return (connected_ || bytesMoved_ > 0) && now - lastProgress_ >= limit_;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    const std::chrono::milliseconds limit_;
+    bool connected_ = false;
+    std::size_t bytesMoved_ = 0;
+    Clock::time_point lastProgress_ = Clock::now();
+};
+
 long ResponseStatus(std::string_view statusLine) {
     const std::size_t blank = statusLine.find(' ');
     if (blank == std::string_view::npos) {
@@ -214,30 +241,54 @@ bool HttpExchange::AcceptHeaderLine(std::string_view line) {
     return true;
 }
 
+// Everything one Run() hands to libcurl, kept alive until the transfer is over.
+struct HttpExchange::Handles {
+    UrlHandle url;
+    std::string target;
+    HeaderList headers;
+    EasyHandle easy;
+    MultiHandle multi;
+};
+
 HttpExchangeResult HttpExchange::Run() {
-    HttpExchangeResult result;
-    result.failure = "the request could not be set up";
-    const UrlHandle url = ServerUrl(request_.host, request_.port);
-    const std::string target = RequestTarget(request_);
-    if (!url || !IsUsableTarget(target) || request_.headerText.find('\0') != std::string::npos) {
-        return result;
+    Handles handles;
+    if (!SetUp(handles)) {
+        HttpExchangeResult unsent;
+        unsent.failure = "the request could not be set up";
+        return unsent;
     }
-    const EasyHandle easy(curl_easy_init());
-    const MultiHandle multi(curl_multi_init());
-    const HeaderList headers = RequestHeaderList(request_);
-    if (!easy || !multi || !headers) {
-        return result;
+    easy_ = handles.easy.get();
+    const Ending ending = Transfer(handles.multi.get());
+    HttpExchangeResult result = Collect(handles, ending);
+    easy_ = nullptr;
+    return result;
+}
+
+// libcurl keeps the connect timeout, the overall bound and a size cap for an announced length;
+// the stall clock, the running size cap and the abort stay with Transfer() and the callbacks.
+bool HttpExchange::SetUp(Handles& handles) {
+    handles.url = ServerUrl(request_.host, request_.port);
+    handles.target = RequestTarget(request_);
+    if (!handles.url || !IsUsableTarget(handles.target) ||
+        request_.headerText.find('\0') != std::string::npos) {
+        return false;
     }
-    easy_ = easy.get();
-    CURL* e = easy.get();
+    handles.headers = RequestHeaderList(request_);
+    handles.easy.reset(curl_easy_init());
+    handles.multi.reset(curl_multi_init());
+    if (!handles.headers || !handles.easy || !handles.multi) {
+        return false;
+    }
+    CURL* e = handles.easy.get();
     const FetchLimits& limits = options_.limits;
     bool configured =
-        curl_easy_setopt(e, CURLOPT_CURLU, url.get()) == CURLE_OK &&
+        curl_easy_setopt(e, CURLOPT_CURLU, handles.url.get()) == CURLE_OK &&
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http") == CURLE_OK &&
         curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1) == CURLE_OK &&
-        curl_easy_setopt(e, CURLOPT_REQUEST_TARGET, target.c_str()) == CURLE_OK &&
+        curl_easy_setopt(e, CURLOPT_REQUEST_TARGET, handles.target.c_str()) == CURLE_OK &&
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request_.method.c_str()) == CURLE_OK &&
         curl_easy_setopt(e, CURLOPT_USERAGENT, kUserAgent) == CURLE_OK &&
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, handles.headers.get()) == CURLE_OK &&
         curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK &&
         curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L) == CURLE_OK &&
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
@@ -256,92 +307,89 @@ HttpExchangeResult HttpExchange::Run() {
             CURLE_OK &&
         curl_easy_setopt(e, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP)) == CURLE_OK &&
         curl_easy_setopt(e, CURLOPT_PROXYPORT, kDefaultProxyPort) == CURLE_OK &&
-        curl_easy_setopt(e, CURLOPT_NOPROXY, "") == CURLE_OK &&
-        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request_.method.c_str()) == CURLE_OK;
+        curl_easy_setopt(e, CURLOPT_NOPROXY, "") == CURLE_OK;
     if (configured && request_.sendBody) {
         configured = curl_easy_setopt(e, CURLOPT_POST, 1L) == CURLE_OK &&
                      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
                                       static_cast<curl_off_t>(request_.body.size())) == CURLE_OK &&
                      curl_easy_setopt(e, CURLOPT_POSTFIELDS, request_.body.data()) == CURLE_OK;
     }
-    if (!configured || curl_multi_add_handle(multi.get(), e) != CURLM_OK) {
-        return result;
-    }
-    result.sent = true;
+    return configured && curl_multi_add_handle(handles.multi.get(), e) == CURLM_OK;
+}
 
-    // A read that stalls or runs out of time ends the loop like any read that fails part-way:
-    // what had arrived is kept.
-    using Clock = std::chrono::steady_clock;
-    bool aborted = false;
-    bool stalled = false;
-    bool ended = false;  // libcurl finished the transfer, well or not
-    bool connected = false;
-    std::size_t progressMark = 0;
-    auto lastProgress = Clock::now();
-    int running = 1;
+// Runs the transfer in wait slices, handling the caller's pending events and polling its stop
+// flag between them. The stall clock is ours: libcurl's low-speed check counts whole seconds of
+// a low average rate, where a stall here is no byte at all for the limit's milliseconds.
+HttpExchange::Ending HttpExchange::Transfer(CURLM* multi) {
+    StallClock stall(options_.limits.stallTimeoutMs);
     while (true) {
         if (options_.handlePendingEvents) {
             options_.handlePendingEvents();
         }
         if (options_.shouldAbort && options_.shouldAbort()) {
-            aborted = true;
-            break;
+            return Ending::kAborted;
         }
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
-            break;
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            return Ending::kBroken;
         }
         if (running == 0) {
-            ended = true;
-            break;
+            return Ending::kFinished;
         }
-        // The stall clock runs once the connection stands; before that the connect timeout rules.
         curl_off_t connectTime = 0;
         curl_off_t uploaded = 0;
-        curl_easy_getinfo(e, CURLINFO_CONNECT_TIME_T, &connectTime);
-        curl_easy_getinfo(e, CURLINFO_SIZE_UPLOAD_T, &uploaded);
-        const std::size_t mark = receivedBytes_ + static_cast<std::size_t>(uploaded);
-        const auto now = Clock::now();
-        if (!connected && connectTime > 0) {
-            connected = true;
-            lastProgress = now;
+        curl_easy_getinfo(easy_, CURLINFO_CONNECT_TIME_T, &connectTime);
+        curl_easy_getinfo(easy_, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+        if (stall.Stalled(connectTime > 0, receivedBytes_ + static_cast<std::size_t>(uploaded))) {
+            return Ending::kStalled;
         }
-        if (mark != progressMark) {
-            progressMark = mark;
-            lastProgress = now;
-        }
-        if ((connected || mark > 0) &&
-            now - lastProgress >= std::chrono::milliseconds(limits.stallTimeoutMs)) {
-            stalled = true;
-            break;
-        }
-        curl_multi_poll(multi.get(), nullptr, 0, kWaitSliceMs, nullptr);
+        curl_multi_poll(multi, nullptr, 0, kWaitSliceMs, nullptr);
     }
+}
+
+// A read that failed part-way, stalled or ran out of time keeps what had arrived; a body over
+// the cap, a head without end or an abort keeps nothing.
+HttpExchangeResult HttpExchange::Collect(Handles& handles, Ending ending) {
+    HttpExchangeResult result;
+    result.sent = true;
+    CURL* e = handles.easy.get();
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &result.status);
     CURLcode code = CURLE_OK;
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+    while (CURLMsg* message = curl_multi_info_read(handles.multi.get(), &queued)) {
         if (message->msg == CURLMSG_DONE && message->easy_handle == e) {
             code = message->data.result;
         }
     }
-    curl_multi_remove_handle(multi.get(), e);
-    easy_ = nullptr;
+    curl_multi_remove_handle(handles.multi.get(), e);
 
     if (haveFinalBlock_) {
         result.headerBlock = block_;
     }
-    result.failure = aborted    ? "interrupted"
-                     : failed_  ? "the answer was too large or not HTTP"
-                     : stalled  ? "no data arrived for " + std::to_string(limits.stallTimeoutMs) + " ms"
-                     : !ended   ? "the transfer failed"
-                     : code != CURLE_OK ? curl_easy_strerror(code)
-                                        : "";
-    if (failed_ || aborted || code == CURLE_FILESIZE_EXCEEDED) {
+    result.failure = FailureReason(ending, code);
+    if (failed_ || ending == Ending::kAborted || code == CURLE_FILESIZE_EXCEEDED) {
         return result;
     }
-    result.complete = ended && code == CURLE_OK;
+    result.complete = ending == Ending::kFinished && code == CURLE_OK;
     result.body = std::move(body_);
     return result;
+}
+
+std::string HttpExchange::FailureReason(Ending ending, CURLcode code) const {
+    if (ending == Ending::kAborted) {
+        return "interrupted";
+    }
+    if (failed_) {
+        return "the answer was too large or not HTTP";
+    }
+    switch (ending) {
+        case Ending::kStalled:
+            return "no data arrived for " + std::to_string(options_.limits.stallTimeoutMs) + " ms";
+        case Ending::kBroken:
+            return "the transfer failed";
+        default:
+            return code != CURLE_OK ? curl_easy_strerror(code) : "";
+    }
 }
 
 }  // namespace miyoutong

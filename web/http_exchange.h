@@ -43,6 +43,18 @@ public:
     HttpExchangeResult Run();
 
 private:
+    struct Handles;
+    // How the transfer loop ended: libcurl finished (well or not), the caller's stop, no progress
+    // for the stall limit, or the multi interface itself failed.
+    enum class Ending { kFinished, kAborted, kStalled, kBroken };
+
+    // The three steps of Run(): the handles set up and the request attached, the transfer, and
+    // the answer collected from what the callbacks kept and how libcurl ended.
+    bool SetUp(Handles& handles);
+    Ending Transfer(CURLM* multi);
+    HttpExchangeResult Collect(Handles& handles, Ending ending);
+    std::string FailureReason(Ending ending, CURLcode code) const;
+
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
 

@@ -1,9 +1,6 @@
 #include "bench/support/service_process.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,19 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
-#include <vector>
 
 namespace miyoutong::bench {
 
 namespace {
 
 // "listening on 127.0.0.1:PORT" is the service's first line.
-int ReadPort(int fd) {
-    std::string line;
-    char c = 0;
-    while (line.size() < 200 && read(fd, &c, 1) == 1 && c != '\n') {
-        line += c;
-    }
+int ReadPort(const std::string& line) {
     const std::size_t colon = line.rfind(':');
     return colon == std::string::npos ? -1 : std::atoi(line.c_str() + colon + 1);
 }
@@ -40,49 +31,16 @@ ServiceProcess::ServiceProcess(const std::string& executable, const std::string&
     : logPath_((std::filesystem::temp_directory_path() /
                 ("miyoutong-bench-service-" + std::to_string(getpid()) + "-" +
                  std::to_string(NextServiceNumber()) + ".log"))
-                   .string()) {
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
-        return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    std::vector<std::string> args = {executable,
-                                     "--port",
-                                     "0",
-                                     "--latency-ms",
-                                     std::to_string(latencyMs),
-                                     "--photo-bytes",
-                                     std::to_string(photoBytes),
-                                     "--data",
-                                     database};
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    const int spawned =
-        posix_spawn(&pid_, executable.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (spawned != 0) {
-        pid_ = -1;
-    } else {
-        port_ = ReadPort(pipeFds[0]);
-    }
-    close(pipeFds[0]);
+                   .string()),
+      child_(executable,
+             {"--port", "0", "--latency-ms", std::to_string(latencyMs), "--photo-bytes",
+              std::to_string(photoBytes), "--data", database},
+             testing_support::ChildStreams().Err(logPath_)) {
+    port_ = child_.Started() ? ReadPort(child_.ReadLine()) : -1;
 }
 
 ServiceProcess::~ServiceProcess() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
+    child_.Stop(SIGTERM);
     std::error_code ignored;
     std::filesystem::remove(logPath_, ignored);
 }

@@ -4,10 +4,10 @@
 // program's figures. Its log, one line per request with the time the service spent on it, goes
 // to a file that the benchmarks add up.
 
-#include <sys/types.h>
-
 #include <string>
 #include <vector>
+
+#include "support/launcher.h"
 
 namespace miyoutong::bench {
 
@@ -41,7 +41,7 @@ private:
     ServedRequests Count(int fromLine, const std::string& pathPrefix) const;
 
     std::string logPath_;
-    pid_t pid_ = -1;
+    testing_support::ChildProcess child_;
     int port_ = -1;
 };
 
