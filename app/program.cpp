@@ -20,15 +20,13 @@ class Program {
 public:
     explicit Program(const ProgramOptions& options) : options_(options), controls_(window_) {
         FillStoredOptionLists(controls_);
-        controls_.SetProgramDirectory(options.programDirectory.empty()
-                                          ? ExecutableDirectory()
-                                          : options.programDirectory);
+        controls_.SetProgramDirectory(options.programDirectory.empty() ? ExecutableDirectory()
+                                                                       : options.programDirectory);
         if (options.openAddress) {
             controls_.SetAddressOpener(options.openAddress);
-            window_.SetHyperlinkOpener(
-                [open = options.openAddress](const QUrl& url) {
-                    open(url.toString().toStdString());
-                });
+            window_.SetHyperlinkOpener([open = options.openAddress](const QUrl& url) {
+                open(url.toString().toStdString());
+            });
         }
     }
 
@@ -67,8 +65,7 @@ private:
                          [this] { regions_.FillEndRegions(controls_); });
         QObject::connect(&window_, &MainWindow::focusedRowChanged,
                          [this] { preview_.ShowMember(); });
-        QObject::connect(&window_, &MainWindow::resultsCleared,
-                         [this] { preview_.ListCleared(); });
+        QObject::connect(&window_, &MainWindow::resultsCleared, [this] { preview_.ListCleared(); });
         QObject::connect(&window_, &MainWindow::pictureDoubleClicked,
                          [this] { preview_.OpenMemberProfile(); });
         QObject::connect(&window_, &MainWindow::closing, [this] { previewStop_ = true; });

@@ -24,7 +24,7 @@ ProgramAddresses BuiltInAddresses();
 struct ProgramOptions {
     std::string programDirectory;  // empty: the executable's folder
     ProgramAddresses addresses = BuiltInAddresses();
-    StartupSteps startup;          // its downloadPage is taken from `addresses`
+    StartupSteps startup;  // its downloadPage is taken from `addresses`
     // Replaces the browser for every address the program opens.
     std::function<void(const std::string& url)> openAddress;
     // Called once the window is shown, before the event loop runs.

@@ -95,8 +95,8 @@ constexpr size_t kOutputChunk = 1 << 20;
 class LargeBuffer {
 public:
     explicit LargeBuffer(size_t size) : size_(size) {
-        void* memory = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                              -1, 0);
+        void* memory =
+            ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (memory == MAP_FAILED) {
             throw std::bad_alloc();
         }

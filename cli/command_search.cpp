@@ -262,8 +262,9 @@ private:
                     // The folder cannot take photos: the rest would fail alike.
                     StopCommand();
                 }
-                status_.Say("photo of member " + GbkToUtf8(controls_.CellText(row, kColumnMemberId)) +
-                            ": " + result.reason);
+                status_.Say("photo of member " +
+                            GbkToUtf8(controls_.CellText(row, kColumnMemberId)) + ": " +
+                            result.reason);
                 break;
             case Outcome::NotRun:
                 break;
@@ -307,8 +308,8 @@ private:
     void Summary(double walkSeconds, double totalSeconds, bool downloading) {
         char times[96];
         if (downloading) {
-            std::snprintf(times, sizeof times, "%.1f s (pages %.1f s, photos %.1f s)",
-                          totalSeconds, walkSeconds, photoSeconds_);
+            std::snprintf(times, sizeof times, "%.1f s (pages %.1f s, photos %.1f s)", totalSeconds,
+                          walkSeconds, photoSeconds_);
         } else {
             std::snprintf(times, sizeof times, "%.1f s", totalSeconds);
         }
@@ -378,15 +379,17 @@ CommandRun DefineSearch(CLI::App& command) {
     auto options = std::make_shared<SearchOptions>();
     AddHostOption(command, options->host, true);
     AddCriteriaOptions(command, options->criteria, true);
-    command.add_option("--download", options->downloadDirectory,
-                       "save the photos into DIR/m or DIR/f as the window does")
+    command
+        .add_option("--download", options->downloadDirectory,
+                    "save the photos into DIR/m or DIR/f as the window does")
         ->type_name("DIR");
     command.add_option("--jobs,-j", options->jobs, "photos fetched at once, 1 to 16 (default 4)")
         ->type_name("N")
         ->check(CLI::Range(1, kMaxPhotoJobs));
-    command.add_option("--timeout", options->timeoutSeconds,
-                       "seconds a connection may take to open, and a page or photo may go "
-                       "without data, before it counts as failed (default 18)")
+    command
+        .add_option("--timeout", options->timeoutSeconds,
+                    "seconds a connection may take to open, and a page or photo may go "
+                    "without data, before it counts as failed (default 18)")
         ->type_name("S")
         ->check(CLI::Range(0.1, 600.0));
     command.add_flag("--skip-existing", options->skipExisting,
@@ -394,16 +397,19 @@ CommandRun DefineSearch(CLI::App& command) {
     command.add_flag("--keep-going", options->keepGoing,
                      "walk on past a page that cannot be fetched, as the window does (each is "
                      "still reported, and the exit code is 1)");
-    command.add_option("--output,-o", options->output, "write the rows to FILE, not standard output")
+    command
+        .add_option("--output,-o", options->output, "write the rows to FILE, not standard output")
         ->type_name("FILE");
-    command.add_option("--format", options->format,
-                       "tsv (default; in a field \\\\, \\t, \\r and \\n stand for backslash, tab, "
-                       "CR and LF), csv (quoted where needed) or jsonl (one JSON object a member)")
+    command
+        .add_option("--format", options->format,
+                    "tsv (default; in a field \\\\, \\t, \\r and \\n stand for backslash, tab, "
+                    "CR and LF), csv (quoted where needed) or jsonl (one JSON object a member)")
         ->type_name("FORMAT")
         ->check(CLI::IsMember({"tsv", "csv", "jsonl"}));
-    command.add_option("--encoding", options->encoding,
-                       "utf-8 (default) or gbk: the page's own bytes, for spreadsheets on a "
-                       "Chinese Windows")
+    command
+        .add_option("--encoding", options->encoding,
+                    "utf-8 (default) or gbk: the page's own bytes, for spreadsheets on a "
+                    "Chinese Windows")
         ->type_name("ENC")
         ->check(CLI::IsMember({"utf-8", "gbk"}));
     command.add_flag("--bom", options->bom, "start a UTF-8 file with a byte-order mark (Excel)");

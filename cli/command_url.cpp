@@ -14,15 +14,16 @@ CommandRun DefineUrl(CLI::App& command) {
     };
     auto options = std::make_shared<Options>();
     AddHostOption(command, options->host, false);
-    command.get_option("--host")->description(
-        "the search service as HOST[:PORT] (default " + std::string(kSearchHost) +
-        "); a leading http:// is dropped");
+    command.get_option("--host")->description("the search service as HOST[:PORT] (default " +
+                                              std::string(kSearchHost) +
+                                              "); a leading http:// is dropped");
     AddCriteriaOptions(command, options->criteria, false);
     return [options] {
         if (const std::string error = NormalizeHost(options->host); !error.empty()) {
             return UsageError("url", error);
         }
-        const std::string line = BuildSearchUrl(options->criteria.ToCriteria(), 1, options->host) + "\n";
+        const std::string line =
+            BuildSearchUrl(options->criteria.ToCriteria(), 1, options->host) + "\n";
         return WriteOut(stdout, line) ? kSuccess : kFailure;
     };
 }

@@ -34,7 +34,9 @@ const StopFlag& CatchInterrupts() {
     return stopFlag;
 }
 
-void StopCommand() { stopFlag.store(true); }
+void StopCommand() {
+    stopFlag.store(true);
+}
 
 int InterruptExitCode() {
     const int number = caughtSignal.load();

@@ -65,7 +65,8 @@ std::string LeftOverReason(const std::vector<std::string>& remaining) {
 }  // namespace
 
 int UsageError(std::string_view command, std::string_view reason) {
-    const std::string who = command.empty() ? "miyoutong-cli" : "miyoutong-cli " + std::string(command);
+    const std::string who =
+        command.empty() ? "miyoutong-cli" : "miyoutong-cli " + std::string(command);
     std::cerr << who << ": " << reason << " (see " << who << " --help)\n";
     return kUsageError;
 }
@@ -93,9 +94,10 @@ int main(int argc, char** argv) {
             return HandToTools(argv);
         }
     }
-    CLI::App app("miyoutong-cli: the search, the parser and the region lists of miyoutong, "
-                 "without a window.",
-                 "miyoutong-cli");
+    CLI::App app(
+        "miyoutong-cli: the search, the parser and the region lists of miyoutong, "
+        "without a window.",
+        "miyoutong-cli");
     app.set_version_flag("--version", "miyoutong-cli " MIYOUTONG_VERSION,
                          "print the name and version and exit");
     app.require_subcommand(1);
@@ -118,9 +120,9 @@ int main(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (arg.size() > 3 && arg.starts_with("--") && arg.ends_with('=') &&
             arg.find('=') == arg.size() - 1) {
-            return UsageError(i > 1 ? argv[1] : "",
-                              "option '" + std::string(arg.substr(0, arg.size() - 1)) +
-                                  "' needs a value");
+            return UsageError(
+                i > 1 ? argv[1] : "",
+                "option '" + std::string(arg.substr(0, arg.size() - 1)) + "' needs a value");
         }
     }
     const auto isCommand = [](std::string_view name) {

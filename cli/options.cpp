@@ -44,7 +44,8 @@ CLI::Option* AddItemOption(CLI::App& command, const std::string& name, int& targ
             name,
             [&target, name](const std::string& value) {
                 if (!ParseItemValue(value, target)) {
-                    throw CLI::ValidationError(name, "needs an integer item value, got '" + value + "'");
+                    throw CLI::ValidationError(name,
+                                               "needs an integer item value, got '" + value + "'");
                 }
             },
             required ? description : description + " (default -1: any)")
@@ -56,16 +57,16 @@ CLI::Option* AddItemOption(CLI::App& command, const std::string& name, int& targ
 }  // namespace
 
 SearchCriteria CriteriaOptions::ToCriteria() const {
-    return {DecimalText(gender),   DecimalText(agebegin),
-            DecimalText(ageend),   RegionValue(startRegion, endRegion),
-            DecimalText(marriage), DecimalText(salary),
+    return {DecimalText(gender),    DecimalText(agebegin),
+            DecimalText(ageend),    RegionValue(startRegion, endRegion),
+            DecimalText(marriage),  DecimalText(salary),
             DecimalText(education), DecimalText(h1),
             DecimalText(h2)};
 }
 
 void AddCriteriaOptions(CLI::App& command, CriteriaOptions& criteria, bool genderRequired) {
-    AddItemOption(command, "--gender", criteria.gender, "gender: " + StoredItems(Control::组合框_性别),
-                  genderRequired);
+    AddItemOption(command, "--gender", criteria.gender,
+                  "gender: " + StoredItems(Control::组合框_性别), genderRequired);
     AddItemOption(command, "--agebegin", criteria.agebegin, "lowest age: 18 to 99");
     AddItemOption(command, "--ageend", criteria.ageend, "highest age: 18 to 99");
     AddItemOption(command, "--start-region", criteria.startRegion,
@@ -84,8 +85,9 @@ void AddCriteriaOptions(CLI::App& command, CriteriaOptions& criteria, bool gende
 
 void AddHostOption(CLI::App& command, std::string& host, bool required) {
     CLI::Option* option =
-        command.add_option("--host", host,
-                           "the search service as HOST[:PORT]; a leading http:// is dropped")
+        command
+            .add_option("--host", host,
+                        "the search service as HOST[:PORT]; a leading http:// is dropped")
             ->type_name("HOST[:PORT]");
     if (required) {
         option->required();

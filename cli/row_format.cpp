@@ -10,8 +10,12 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool IsGbkLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-bool IsGbkTrail(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
+bool IsGbkLead(unsigned char c) {
+    return c >= 0x81 && c <= 0xFE;
+}
+bool IsGbkTrail(unsigned char c) {
+    return c >= 0x40 && c <= 0xFE && c != 0x7F;
+}
 
 // Calls `single` for every byte that stands alone and copies every two-byte GBK character whole,
 // so an escape never splits one (a trail byte may be a backslash). UTF-8 never has ASCII bytes
@@ -52,7 +56,8 @@ void AppendTsv(std::string& out, std::string_view text, bool gbk) {
 }
 
 bool StartsAFormula(std::string_view text) {
-    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+    return !text.empty() &&
+           std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
 }
 
 void AppendCsv(std::string& out, std::string_view text, bool guard) {

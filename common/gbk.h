@@ -29,6 +29,8 @@ constexpr char32_t kGbkByteEscapeBase = 0xF700;
 namespace miyoutong {
 
 // A GBK text from a UTF-8 literal of the source code: Gbk("搜索").
-inline std::string Gbk(std::string_view utf8) { return Utf8ToGbk(utf8); }
+inline std::string Gbk(std::string_view utf8) {
+    return Utf8ToGbk(utf8);
+}
 
 }  // namespace miyoutong

@@ -6,7 +6,9 @@
 
 namespace miyoutong {
 
-MemoryControlSurface::MemoryControlSurface() { enabled_.fill(true); }
+MemoryControlSurface::MemoryControlSurface() {
+    enabled_.fill(true);
+}
 
 MemoryControlSurface::Combo& MemoryControlSurface::ComboOf(Control list) {
     return combos_[static_cast<int>(list)];

@@ -1,11 +1,11 @@
 #include "common/text.h"
 
+#include <locale.h>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <locale.h>
 
 namespace miyoutong {
 
@@ -49,13 +49,14 @@ size_t FindBytes(std::string_view text, std::string_view sought, size_t from) {
     while (candidate <= last) {
         // A stop every 64 bytes on average: the byte is not rare here.
         if (++stops > 64 && static_cast<size_t>(candidate - begin - from) < stops * 64) {
-            const void* found = ::memmem(candidate, text.size() - static_cast<size_t>(candidate - begin),
-                                         sought.data(), sought.size());
+            const void* found =
+                ::memmem(candidate, text.size() - static_cast<size_t>(candidate - begin),
+                         sought.data(), sought.size());
             return found == nullptr ? std::string_view::npos
                                     : static_cast<size_t>(static_cast<const char*>(found) - begin);
         }
-        const void* hit = std::memchr(candidate + rare, sought[rare],
-                                      static_cast<size_t>(last - candidate) + 1);
+        const void* hit =
+            std::memchr(candidate + rare, sought[rare], static_cast<size_t>(last - candidate) + 1);
         if (hit == nullptr) {
             return std::string_view::npos;
         }
@@ -130,8 +131,12 @@ private:
     size_t pos_ = 0;
 };
 
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Appends the digits under the reader to `out`; returns how many there were.
 int TakeDigits(NarrowingReader& reader, std::string& out) {
@@ -207,7 +212,9 @@ std::string_view MidView(std::string_view text, int start, int length) {
     return text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length));
 }
 
-std::string DecimalText(long long value) { return std::to_string(value); }
+std::string DecimalText(long long value) {
+    return std::to_string(value);
+}
 
 namespace {
 
@@ -227,9 +234,13 @@ std::string ShiftAsciiLetters(std::string_view text, char from, int delta) {
 
 }  // namespace
 
-std::string AsciiLower(std::string_view text) { return ShiftAsciiLetters(text, 'A', 'a' - 'A'); }
+std::string AsciiLower(std::string_view text) {
+    return ShiftAsciiLetters(text, 'A', 'a' - 'A');
+}
 
-std::string AsciiUpper(std::string_view text) { return ShiftAsciiLetters(text, 'a', 'A' - 'a'); }
+std::string AsciiUpper(std::string_view text) {
+    return ShiftAsciiLetters(text, 'a', 'A' - 'a');
+}
 
 double TextToNumber(std::string_view text) {
     const std::string number = NumberPrefix(text);
@@ -257,8 +268,7 @@ std::string BytesToText(std::string_view bytes) {
 }
 
 std::string BytesToText(const Bytes& bytes) {
-    return BytesToText(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return BytesToText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace miyoutong

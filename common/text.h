@@ -13,7 +13,9 @@
 namespace miyoutong {
 
 // True for a byte that opens a double-byte GBK character.
-inline bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+inline bool IsGbkLeadByte(unsigned char byte) {
+    return byte >= 0x81 && byte <= 0xFE;
+}
 
 // 1-based position of the first occurrence of `sought` in `text` at or after `start`, or -1.
 // An empty `sought` is found at `start` when `start` lies within a non-empty text.

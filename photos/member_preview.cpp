@@ -47,9 +47,9 @@ void MemberPreview::ShowMember() {
         const int row = controls_.RowSelection();
         controls_.SetPicture(placeholder_);
         controls_.HandlePendingEvents();
-        const Bytes photo = Superseded(start) ? Bytes{}
-                                              : FetchPhoto(controls_.CellText(row, kColumnPhotoUrl),
-                                                           start);
+        const Bytes photo = Superseded(start)
+                                ? Bytes{}
+                                : FetchPhoto(controls_.CellText(row, kColumnPhotoUrl), start);
         // A later preview owns the picture box now; after a clearing of the list nobody does,
         // and the placeholder must not stay.
         if (latest_.preview != start.preview || stop_) {
@@ -57,8 +57,8 @@ void MemberPreview::ShowMember() {
         }
         controls_.SetPicture(Superseded(start) ? Bytes{} : photo);
     } else {
-        const std::string path = PhotoPath(controls_.ProgramDirectory(),
-                                           selectedCell(kColumnSavedPath));
+        const std::string path =
+            PhotoPath(controls_.ProgramDirectory(), selectedCell(kColumnSavedPath));
         controls_.SetPicture(ReadWholeFile(path));
     }
 }

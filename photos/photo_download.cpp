@@ -14,7 +14,9 @@ namespace miyoutong {
 
 namespace {
 
-bool IsSuccess(long status) { return status >= 200 && status < 300; }
+bool IsSuccess(long status) {
+    return status >= 200 && status < 300;
+}
 
 // What the download needs of a row.
 struct RowPhoto {

@@ -15,13 +15,15 @@ inline constexpr std::string_view kMemberEntryPattern =
 inline constexpr int kMemberEntryGroupCount = 8;
 
 // The result list's table (common/result_columns.h) names the group each column takes.
-static_assert([] {
-    for (const ResultColumn& column : kPageColumns) {
-        if (column.group < 0 || column.group >= kMemberEntryGroupCount) {
-            return false;
+static_assert(
+    [] {
+        for (const ResultColumn& column : kPageColumns) {
+            if (column.group < 0 || column.group >= kMemberEntryGroupCount) {
+                return false;
+            }
         }
-    }
-    return true;
-}(), "every column taken from the page names a group of the pattern");
+        return true;
+    }(),
+    "every column taken from the page names a group of the pattern");
 
 }  // namespace miyoutong

@@ -64,7 +64,9 @@ void FillNumberLists(ControlSurface& controls, Control startList, Control endLis
 
 }  // namespace
 
-std::span<const StoredOptionList> StoredOptionLists() { return kStoredLists; }
+std::span<const StoredOptionList> StoredOptionLists() {
+    return kStoredLists;
+}
 
 void FillStoredOptionLists(ControlSurface& controls) {
     for (const StoredOptionList& stored : kStoredLists) {

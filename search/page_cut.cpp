@@ -26,7 +26,9 @@ bool HoldsNoResultText(std::string_view page) {
 
 // Positions and lengths follow the substring rules on purpose: b = -1 (no begin marker) still
 // gives a block from byte 20, and e before b gives a length of 0 or less, hence empty text.
-std::string CutMemberBlock(std::string_view page) { return std::string(MemberBlockOf(page)); }
+std::string CutMemberBlock(std::string_view page) {
+    return std::string(MemberBlockOf(page));
+}
 
 std::string_view MemberBlockOf(std::string_view page) {
     const int markerLength = static_cast<int>(MemberBlockBeginMarker().size());

@@ -48,9 +48,9 @@ void AppendRow(ControlSurface& controls, const EntryTexts& entry) {
     for (size_t i = 0; i < entry.size(); ++i) {
         controls.SetCellText(row, kPageColumns[i].index, entry[i]);
     }
-    controls.SetCellText(row, kColumnDownloadState,
-                         controls.CheckState(Control::选择框2) != 0 ? texts.waiting
-                                                                     : texts.forbidden);
+    controls.SetCellText(
+        row, kColumnDownloadState,
+        controls.CheckState(Control::选择框2) != 0 ? texts.waiting : texts.forbidden);
     const int gender = controls.ComboSelection(Control::组合框_性别);
     if (gender == kGenderIndexWomen || gender == kGenderIndexMen) {
         controls.SetCaption(Control::标签11,

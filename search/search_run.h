@@ -28,9 +28,9 @@ void RunSearch(ControlSurface& controls, const RegexHolder& regex,
 // What a tool hears of one fetched page before it is read.
 struct PageFetch {
     int page = 0;
-    long status = 0;       // 0 when no answer arrived
+    long status = 0;        // 0 when no answer arrived
     bool complete = false;  // the whole answer arrived
-    std::string failure;   // why not, when it did not
+    std::string failure;    // why not, when it did not
     // Not a whole answer with a 2xx status: the page was not served as asked.
     bool Failed() const { return !complete || status < 200 || status >= 300; }
 };

@@ -41,7 +41,8 @@ TEST(RowFormat, FieldsThatNeedQuotingOrEscaping) {
         {"@sum", "'@sum", "@sum"},
         {"\tx", "'\tx", "\\tx"},
         {"\rx", "\"'\rx\"", "\\rx"},
-        {"=HYPERLINK(\"u\",\"t\")", "\"'=HYPERLINK(\"\"u\"\",\"\"t\"\")\"", "=HYPERLINK(\"u\",\"t\")"},
+        {"=HYPERLINK(\"u\",\"t\")", "\"'=HYPERLINK(\"\"u\"\",\"\"t\"\")\"",
+         "=HYPERLINK(\"u\",\"t\")"},
         {"a=b", "a=b", "a=b"},
         {"", "", ""},
     };

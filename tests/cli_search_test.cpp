@@ -15,7 +15,6 @@ using testing_support::Lines;
 using testing_support::RunProgram;
 using testing_support::TempDirectory;
 
-
 class CliSearchTest : public testing_support::DemoServiceSuite {};
 
 TEST_F(CliSearchTest, ListsWhatTheServiceShows) {
@@ -37,7 +36,8 @@ TEST_F(CliSearchTest, ListsWhatTheServiceShows) {
         ASSERT_EQ(result.exitCode, 0) << result.err;
         const auto lines = Lines(result.out);
         ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines[0], "序号\t会员ID\t昵称\t年龄\t地区\t诚信值\t相片地址\t是否已下载\t保存地址");
+        EXPECT_EQ(lines[0],
+                  "序号\t会员ID\t昵称\t年龄\t地区\t诚信值\t相片地址\t是否已下载\t保存地址");
         EXPECT_EQ(lines.size() - 1, std::min<size_t>(Expected(c.params), 1100)) << args[3];
         // No progress line when standard error is not a terminal: the summary alone, after a
         // warning when the last page was full.
@@ -57,10 +57,9 @@ TEST_F(CliSearchTest, FiftyFivePagesAtMost) {
 
 TEST_F(CliSearchTest, DownloadSavesPhotosAsTheWindowDoes) {
     TempDirectory dir;
-    const auto result = RunProgram(MIYOUTONG_CLI,
-                                   {"search", "--host", Host(), "--gender", "1", "--start-region",
-                                    "9", "--ageend", "40", "--download", dir.str(), "--format",
-                                    "csv"});
+    const auto result = RunProgram(
+        MIYOUTONG_CLI, {"search", "--host", Host(), "--gender", "1", "--start-region", "9",
+                        "--ageend", "40", "--download", dir.str(), "--format", "csv"});
     const auto lines = Lines(result.out);
     ASSERT_GT(lines.size(), 1u);
     EXPECT_EQ(lines[0], "序号,会员ID,昵称,年龄,地区,诚信值,相片地址,是否已下载,保存地址");

@@ -2,8 +2,8 @@
 // misbehave on purpose; exit codes and what standard output and standard error hold, interrupts,
 // and the parallel photo download.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -43,8 +43,8 @@ using testing_support::ScriptedResponse;
 using testing_support::TempDirectory;
 
 constexpr char kSearchPath[] = "/search/getfastmdata.jsps";
-constexpr char kHeader[] = "序号\t会员ID\t昵称\t年龄\t地区\t诚信值\t相片地址\t是否已下载\t保存地址\n";
-
+constexpr char kHeader[] =
+    "序号\t会员ID\t昵称\t年龄\t地区\t诚信值\t相片地址\t是否已下载\t保存地址\n";
 
 // ---- a made-up site: result pages of 20 members, and their photos ----
 
@@ -55,7 +55,8 @@ std::vector<MemberEntry> PageMembers(int page, const std::string& base, int coun
     std::vector<MemberEntry> members;
     for (int i = 0; i < count; ++i) {
         const std::string id = std::to_string(page * 100 + i);
-        members.push_back({id, "会员" + id, "25岁", "北京 朝阳", "3", base + "/photo/" + id + ".jpg"});
+        members.push_back(
+            {id, "会员" + id, "25岁", "北京 朝阳", "3", base + "/photo/" + id + ".jpg"});
     }
     return members;
 }
@@ -86,9 +87,13 @@ PageScript BrokenPage(int bad, std::function<void(ScriptedConnection&)> broken) 
     };
 }
 
-std::string PhotoBytes(int id) { return "JPEG" + std::to_string(id) + std::string(500, 'x'); }
+std::string PhotoBytes(int id) {
+    return "JPEG" + std::to_string(id) + std::string(500, 'x');
+}
 
-void GoodPhoto(ScriptedConnection& c, int id) { c.Send(ScriptedResponse(200, PhotoBytes(id))); }
+void GoodPhoto(ScriptedConnection& c, int id) {
+    c.Send(ScriptedResponse(200, PhotoBytes(id)));
+}
 
 class Site {
 public:
@@ -218,7 +223,8 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
     testing_support::UnansweredPort unanswered;
     const std::string refusingHost = "127.0.0.1:" + std::to_string(refusing.Port());
     const std::string unansweredHost = "127.0.0.1:" + std::to_string(unanswered.Port());
-    const auto formulaPage = [formulaNickname](ScriptedConnection& c, int page, const std::string& base) {
+    const auto formulaPage = [formulaNickname](ScriptedConnection& c, int page,
+                                               const std::string& base) {
         if (page > 1) {
             return NoResultPage(c);
         }
@@ -236,14 +242,17 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
 
     const Case cases[] = {
         // help, version, usage errors
-        {"help", {"--help"}, {}, {0, {"search", "parse", "fetch", "regions", "url", "Exit codes"}, {}}},
+        {"help",
+         {"--help"},
+         {},
+         {0, {"search", "parse", "fetch", "regions", "url", "Exit codes"}, {}}},
         {"search help",
          {"search", "--help"},
          {},
          {0,
           {"--host", "--gender V REQUIRED", "0 男, 1 女", "1 未婚, 3 离异, 4 丧偶", "--keep-going",
-           "--jobs", "--skip-existing", "--bom", "--encoding", "--raw-cells", "--quiet",
-           "--format", "\\t", "--timeout", "130", "143"},
+           "--jobs", "--skip-existing", "--bom", "--encoding", "--raw-cells", "--quiet", "--format",
+           "\\t", "--timeout", "130", "143"},
           {}}},
         {"url help", {"url", "--help"}, {}, {0, {"--host", "--education", "3 高中及以下"}, {}}},
         {"parse help", {"parse", "--help"}, {}, {0, {"--block", "FILE"}, {}}},
@@ -263,9 +272,18 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
         {"bad format", with({"--format", "xml"}), {}, {2, {}, {"--format"}, {}, 0}},
         {"jobs too many", with({"--jobs", "17"}), {}, {2, {}, {"--jobs"}, {}, 0}},
         {"jobs none", with({"--jobs", "0"}), {}, {2, {}, {"--jobs"}, {}, 0}},
-        {"jsonl in gbk", with({"--format", "jsonl", "--encoding", "gbk"}), {}, {2, {}, {"jsonl"}, {}, 0}},
-        {"https refused", {"search", "--host", "https://{site}", "--gender", "1"}, {}, {2, {}, {"http only"}, {}, 0}},
-        {"host with a path refused", {"search", "--host", "{site}/x", "--gender", "1"}, {}, {2, {}, {"HOST[:PORT]"}, {}, 0}},
+        {"jsonl in gbk",
+         with({"--format", "jsonl", "--encoding", "gbk"}),
+         {},
+         {2, {}, {"jsonl"}, {}, 0}},
+        {"https refused",
+         {"search", "--host", "https://{site}", "--gender", "1"},
+         {},
+         {2, {}, {"http only"}, {}, 0}},
+        {"host with a path refused",
+         {"search", "--host", "{site}/x", "--gender", "1"},
+         {},
+         {2, {}, {"HOST[:PORT]"}, {}, 0}},
 
         // searches that work
         {"scheme stripped",
@@ -277,14 +295,24 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
          with({"-q"}),
          Pages(60),
          {0, {"\t会员5519\t"}, {"warning: page 55 was full"}, {}, 1101}},
-        {"page 54 the last", with({}), Pages(54), {0, {}, {"55 pages fetched; 1080 members"}, {"warning"}, 1081}},
-        {"demo service", {"search", "--host", "{demo}", "--gender", "1", "--ageend", "25"}, {}, {0, {kHeader}, {"pages fetched"}}},
+        {"page 54 the last",
+         with({}),
+         Pages(54),
+         {0, {}, {"55 pages fetched; 1080 members"}, {"warning"}, 1081}},
+        {"demo service",
+         {"search", "--host", "{demo}", "--gender", "1", "--ageend", "25"},
+         {},
+         {0, {kHeader}, {"pages fetched"}}},
 
         // pages that cannot be fetched
         {"connection refused",
          {"search", "--host", refusingHost, "--gender", "1"},
          {},
-         {1, {kHeader}, {"page 1: Couldn't connect to server", "0 pages fetched, 1 failed"}, {}, 1}},
+         {1,
+          {kHeader},
+          {"page 1: Couldn't connect to server", "0 pages fetched, 1 failed"},
+          {},
+          1}},
         {"unresolved name",
          {"search", "--host", "no-such-host.invalid", "--gender", "1"},
          {},
@@ -296,38 +324,71 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
         {"status 500 stops at the page, rows kept",
          with({}),
          BrokenPage(3, [](ScriptedConnection& c) { c.Send(ScriptedResponse(500, "oops")); }),
-         {1, {"\t会员219\t"}, {"page 3: HTTP status 500", "2 pages fetched, 1 failed; 40 members"}, {"going on"}, 41}},
+         {1,
+          {"\t会员219\t"},
+          {"page 3: HTTP status 500", "2 pages fetched, 1 failed; 40 members"},
+          {"going on"},
+          41}},
         {"body cut short",
          with({}),
-         BrokenPage(2, [](ScriptedConnection& c) {
-             c.Send(ScriptedResponse(200, std::string(4000, 'x')).substr(0, 1000));
-         }),
+         BrokenPage(2,
+                    [](ScriptedConnection& c) {
+                        c.Send(ScriptedResponse(200, std::string(4000, 'x')).substr(0, 1000));
+                    }),
          {1, {"\t会员119\t"}, {"page 2: "}, {}, 21}},
         {"keep going walks on",
          with({"--keep-going"}),
          BrokenPage(3, [](ScriptedConnection& c) { c.Send(ScriptedResponse(404, "gone")); }),
-         {1, {"\t会员219\t", "\t会员419\t"}, {"page 3: HTTP status 404 (going on)", "4 pages fetched, 1 failed; 60 members"}, {}, 61}},
+         {1,
+          {"\t会员219\t", "\t会员419\t"},
+          {"page 3: HTTP status 404 (going on)", "4 pages fetched, 1 failed; 60 members"},
+          {},
+          61}},
 
         // output
-        {"full disk", with({}), Pages(1), {1, {}, {"cannot write standard output: No space left on device"}}, {}, "/dev/full"},
-        {"output file cannot be opened", with({"-o", "/nonexistent-dir/rows.tsv"}), Pages(1), {1, {}, {"cannot open /nonexistent-dir/rows.tsv"}, {}, 0}},
+        {"full disk",
+         with({}),
+         Pages(1),
+         {1, {}, {"cannot write standard output: No space left on device"}},
+         {},
+         "/dev/full"},
+        {"output file cannot be opened",
+         with({"-o", "/nonexistent-dir/rows.tsv"}),
+         Pages(1),
+         {1, {}, {"cannot open /nonexistent-dir/rows.tsv"}, {}, 0}},
         {"csv guards formulas",
          with({"--format", "csv"}),
          formulaPage,
-         {0, {"序号,会员ID,昵称", ",\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\"),z\",", ",\"'-5+@x\r\","}, {}, {}, 3}},
+         {0,
+          {"序号,会员ID,昵称", ",\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\"),z\",", ",\"'-5+@x\r\","},
+          {},
+          {},
+          3}},
         {"raw cells",
          with({"--format", "csv", "--raw-cells"}),
          formulaPage,
          {0, {",\"=HYPERLINK(\"\"http://x\"\",\"\"y\"\"),z\","}, {}, {}, 3}},
-        {"tsv escapes", with({}), formulaPage, {0, {"\t-5+@x\\r\t", "\t=HYPERLINK(\"http://x\",\"y\"),z\t"}, {}, {}, 3}},
-        {"bom", with({"--bom", "--format", "csv"}), Pages(1), {0, {"\xEF\xBB\xBF序号,"}, {}, {}, 21}},
-        {"gbk", with({"--encoding", "gbk"}), Pages(1), {0, {gbkNickname, Gbk("会员119")}, {}, {}, 21}},
+        {"tsv escapes",
+         with({}),
+         formulaPage,
+         {0, {"\t-5+@x\\r\t", "\t=HYPERLINK(\"http://x\",\"y\"),z\t"}, {}, {}, 3}},
+        {"bom",
+         with({"--bom", "--format", "csv"}),
+         Pages(1),
+         {0, {"\xEF\xBB\xBF序号,"}, {}, {}, 21}},
+        {"gbk",
+         with({"--encoding", "gbk"}),
+         Pages(1),
+         {0, {gbkNickname, Gbk("会员119")}, {}, {}, 21}},
         {"jsonl",
          with({"--format", "jsonl"}),
          Pages(1),
-         {0, {"{\"index\":\"0\",\"member_id\":\"100\",\"nickname\":\"会员100\",\"age\":\"25岁\","
-              "\"region\":\"北京 朝阳\",\"integrity\":\"3\",\"photo_url\":\"http://"},
-          {}, {}, 20}},
+         {0,
+          {"{\"index\":\"0\",\"member_id\":\"100\",\"nickname\":\"会员100\",\"age\":\"25岁\","
+           "\"region\":\"北京 朝阳\",\"integrity\":\"3\",\"photo_url\":\"http://"},
+          {},
+          {},
+          20}},
 
         // photos
         {"photos saved",
@@ -337,8 +398,11 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
         {"photo 404 fails the run",
          with({"--download", "{dir}"}),
          Pages(1),
-         {1, {"\t105\t会员105\t25岁\t北京 朝阳\t3\t", "\t下载失败\t\n", "\t下载完成\tf/104.jpg\n"},
-          {"photo of member 105: HTTP status 404", "photos 19 saved, 1 failed"}, {}, 21},
+         {1,
+          {"\t105\t会员105\t25岁\t北京 朝阳\t3\t", "\t下载失败\t\n", "\t下载完成\tf/104.jpg\n"},
+          {"photo of member 105: HTTP status 404", "photos 19 saved, 1 failed"},
+          {},
+          21},
          [](ScriptedConnection& c, int id) {
              if (id == 105) {
                  c.Send(ScriptedResponse(404, ""));
@@ -352,11 +416,17 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
          {1, {"\t下载失败\t\n"}, {"cannot save"}},
          GoodPhoto,
          "",
-         [](const TempDirectory& dir) { testing_support::WriteWholeFile(dir.path() / "f", "a file"); }},
+         [](const TempDirectory& dir) {
+             testing_support::WriteWholeFile(dir.path() / "f", "a file");
+         }},
         {"skip existing",
          with({"--download", "{dir}", "--skip-existing"}),
          Pages(1),
-         {0, {"\t下载完成\tf/100.jpg\n", "\t下载完成\tf/101.jpg\n"}, {"photos 19 saved, 0 failed, 1 skipped"}, {}, 21},
+         {0,
+          {"\t下载完成\tf/100.jpg\n", "\t下载完成\tf/101.jpg\n"},
+          {"photos 19 saved, 0 failed, 1 skipped"},
+          {},
+          21},
          GoodPhoto,
          "",
          [](const TempDirectory& dir) {
@@ -369,13 +439,35 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
         // fetch, parse, regions, url
         {"fetch", {"fetch", "{site-url}/hello"}, {}, {0, {"hello"}, {}, {}, 1}},
         {"fetch 404 without --fail", {"fetch", "{site-url}/missing"}, {}, {0, {"not here"}, {}}},
-        {"fetch --fail", {"fetch", "--fail", "{site-url}/missing"}, {}, {1, {}, {"HTTP status 404"}, {}, 0}},
-        {"fetch refused", {"fetch", "http://" + refusingHost + "/"}, {}, {1, {}, {"Couldn't connect"}, {}, 0}},
-        {"fetch full disk", {"fetch", "{site-url}/hello"}, {}, {1, {}, {"No space left"}}, {}, "/dev/full"},
+        {"fetch --fail",
+         {"fetch", "--fail", "{site-url}/missing"},
+         {},
+         {1, {}, {"HTTP status 404"}, {}, 0}},
+        {"fetch refused",
+         {"fetch", "http://" + refusingHost + "/"},
+         {},
+         {1, {}, {"Couldn't connect"}, {}, 0}},
+        {"fetch full disk",
+         {"fetch", "{site-url}/hello"},
+         {},
+         {1, {}, {"No space left"}},
+         {},
+         "/dev/full"},
         {"parse a folder", {"parse", "{dir}"}, {}, {1, {}, {"Is a directory"}, {}, 0}},
-        {"parse full disk", {"parse", MIYOUTONG_FIXTURES_DIR "/search/result_page_20.html"}, {}, {1, {}, {"No space left"}}, {}, "/dev/full"},
-        {"regions unreadable", {"regions", "{dir}/none.db"}, {}, {1, {}, {"cannot open the region database"}, {}, 0}},
-        {"url takes --host", {"url", "--host", "http://example.test:81", "--gender", "0"}, {}, {0, {"http://example.test:81/search/getfastmdata.jsps?gender=0&"}, {}, {}, 1}},
+        {"parse full disk",
+         {"parse", MIYOUTONG_FIXTURES_DIR "/search/result_page_20.html"},
+         {},
+         {1, {}, {"No space left"}},
+         {},
+         "/dev/full"},
+        {"regions unreadable",
+         {"regions", "{dir}/none.db"},
+         {},
+         {1, {}, {"cannot open the region database"}, {}, 0}},
+        {"url takes --host",
+         {"url", "--host", "http://example.test:81", "--gender", "0"},
+         {},
+         {0, {"http://example.test:81/search/getfastmdata.jsps?gender=0&"}, {}, {}, 1}},
     };
 
     for (const Case& c : cases) {
@@ -386,11 +478,10 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
         if (c.prepare) {
             c.prepare(dir);
         }
-        const std::map<std::string, std::string> values = {
-            {"{demo}", Host()},
-            {"{site-url}", site->Url("")},
-            {"{site}", site->Host()},
-            {"{dir}", dir.str()}};
+        const std::map<std::string, std::string> values = {{"{demo}", Host()},
+                                                           {"{site-url}", site->Url("")},
+                                                           {"{site}", site->Host()},
+                                                           {"{dir}", dir.str()}};
         std::vector<std::string> args;
         for (const std::string& arg : c.args) {
             args.push_back(Filled(arg, values));
@@ -402,7 +493,8 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
         const std::string out = c.stdoutPath.empty() ? ReadWholeFile(started.out) : "";
         const std::string err = ReadWholeFile(started.err);
         for (const std::string& text : c.expect.outHas) {
-            EXPECT_NE(out.find(text), std::string::npos) << text << "\n--- out:\n" << out.substr(0, 2000);
+            EXPECT_NE(out.find(text), std::string::npos) << text << "\n--- out:\n"
+                                                         << out.substr(0, 2000);
         }
         for (const std::string& text : c.expect.errHas) {
             EXPECT_NE(err.find(text), std::string::npos) << text << "\n--- err:\n" << err;
@@ -411,7 +503,8 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
             EXPECT_EQ(err.find(text), std::string::npos) << text << "\n--- err:\n" << err;
         }
         if (c.expect.outLines >= 0) {
-            EXPECT_EQ(Lines(out).size(), static_cast<size_t>(c.expect.outLines)) << out.substr(0, 2000);
+            EXPECT_EQ(Lines(out).size(), static_cast<size_t>(c.expect.outLines))
+                << out.substr(0, 2000);
         }
         if (c.expect.exitCode == 2) {
             EXPECT_EQ(Lines(err).size(), 1u) << err;
@@ -436,7 +529,8 @@ TEST_F(CliToolTest, SignalDuringTheWalkKeepsTheRowsFound) {
         Started started = Start(io, {"search", "--host", site.Host(), "--gender", "1"});
         ASSERT_TRUE(started.child.Started());
         // Rows are written page by page, so the first two pages are there while page 3 waits.
-        ASSERT_TRUE(WaitFor([&] { return Lines(ReadWholeFile(started.out)).size() == 41; }, kBound));
+        ASSERT_TRUE(
+            WaitFor([&] { return Lines(ReadWholeFile(started.out)).size() == 41; }, kBound));
         ASSERT_TRUE(WaitFor([&] { return site.Hits(kSearchPath) == 3; }, kBound));
         started.child.Signal(signal);
         EXPECT_EQ(Wait(started.child, kBound), 128 + signal);
@@ -460,8 +554,8 @@ TEST_F(CliToolTest, SignalDuringTheDownloadLeavesNoPartFile) {
             c.Pause(60s);
         });
         TempDirectory dir, io;
-        Started started = Start(
-            io, {"search", "--host", site.Host(), "--gender", "1", "--download", dir.str()});
+        Started started =
+            Start(io, {"search", "--host", site.Host(), "--gender", "1", "--download", dir.str()});
         ASSERT_TRUE(started.child.Started());
         // Rows are written as their photos are done, in order: header and photos 100 to 104.
         ASSERT_TRUE(WaitFor([&] { return Lines(ReadWholeFile(started.out)).size() == 6; }, kBound));
@@ -475,7 +569,7 @@ TEST_F(CliToolTest, SignalDuringTheDownloadLeavesNoPartFile) {
             EXPECT_TRUE(lines[i].ends_with("\t等待下载\t")) << lines[i];
         }
         EXPECT_EQ(dir.Files(), (std::vector<std::string>{"f/100.jpg", "f/101.jpg", "f/102.jpg",
-                                                          "f/103.jpg", "f/104.jpg"}));
+                                                         "f/103.jpg", "f/104.jpg"}));
     }
 }
 

@@ -72,8 +72,8 @@ TEST_P(ControlSurfaceContract, ComboEdges) {
             int select;
             int expected;
         };
-        for (const Case& k : {Case{1, 1}, Case{99, 2}, Case{0, 0}, Case{-1, -1}, Case{2, 2},
-                              Case{-7, -1}}) {
+        for (const Case& k :
+             {Case{1, 1}, Case{99, 2}, Case{0, 0}, Case{-1, -1}, Case{2, 2}, Case{-7, -1}}) {
             c.ComboSelect(list, k.select);
             EXPECT_EQ(c.ComboSelection(list), k.expected) << "select " << k.select;
         }

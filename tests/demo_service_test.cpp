@@ -484,11 +484,11 @@ TEST(DemoServicePhotos, PaddingLeavesOtherBytesAndLargeEnoughPhotosAlone) {
         std::size_t expectedSize;
     };
     const std::vector<Case> cases = {
-        {"GIF89a....", 100000, 10},                       // not a JPEG
-        {jpeg, 0, 4},                                     // no padding asked
-        {jpeg, 3, 4},                                     // already large enough
-        {jpeg, 9, 9},                                     // one small segment
-        {jpeg, 200000, 200000},                           // several full segments
+        {"GIF89a....", 100000, 10},                  // not a JPEG
+        {jpeg, 0, 4},                                // no padding asked
+        {jpeg, 3, 4},                                // already large enough
+        {jpeg, 9, 9},                                // one small segment
+        {jpeg, 200000, 200000},                      // several full segments
         {std::string("\xFF\xD8\xFF\xD9", 4), 6, 9},  // a gap smaller than a segment head
     };
     for (const Case& c : cases) {
@@ -728,8 +728,8 @@ TEST(DemoServiceExecutable, APortInUseIsRefusedWithAClearMessage) {
     testing_support::TempDirectory temp;
     const std::string errorFile = temp.str() + "/stderr.txt";
     {
-        DemoServiceProcess process(
-            {"--port", std::to_string(port), "--data", MIYOUTONG_DATA_DB}, errorFile);
+        DemoServiceProcess process({"--port", std::to_string(port), "--data", MIYOUTONG_DATA_DB},
+                                   errorFile);
         // A service that listens is stopped when the process object goes.
         ASSERT_EQ(process.FirstLine(), "");
         EXPECT_EQ(process.ExitCode(), 1);

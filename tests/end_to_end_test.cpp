@@ -92,11 +92,11 @@ protected:
 
     bool WaitForMessage(const std::string& text) {
         return QTest::qWaitFor(
-            [&] {
-                const auto texts = answerer_->Texts();
-                return std::count(texts.begin(), texts.end(), text) > messagesSeen_[text];
-            },
-            20000) &&
+                   [&] {
+                       const auto texts = answerer_->Texts();
+                       return std::count(texts.begin(), texts.end(), text) > messagesSeen_[text];
+                   },
+                   20000) &&
                (++messagesSeen_[text], true);
     }
 
@@ -214,9 +214,9 @@ TEST_F(EndToEndTest, SearchDownloadAndPreview) {
 
             // Double-clicking the photo opens the member's profile page.
             QTest::mouseDClick(window.Picture(), Qt::LeftButton);
-            EXPECT_EQ(opened_, std::vector<std::string>{
-                                   "http://" + host_ + "/profile/getmemberdata.jsps?memberid=" +
-                                   expected[goodRow]->id});
+            EXPECT_EQ(opened_, std::vector<std::string>{"http://" + host_ +
+                                                        "/profile/getmemberdata.jsps?memberid=" +
+                                                        expected[goodRow]->id});
             window.close();
         });
     };

@@ -21,10 +21,11 @@ TEST(Gbk, KnownCharacters) {
 TEST(Gbk, BytesThatAreNotGbkSurviveARoundTrip) {
     const std::string cases[] = {
         "\xFF",
-        "\x81",                  // lone lead byte at the end
-        "\x81\x20",              // lead byte with an invalid trail
-        "\xAA\xA1",              // user-defined area, unknown to the table
-        "a\xFE\xFF\xFF" "b",
+        "\x81",      // lone lead byte at the end
+        "\x81\x20",  // lead byte with an invalid trail
+        "\xAA\xA1",  // user-defined area, unknown to the table
+        "a\xFE\xFF\xFF"
+        "b",
         std::string("\xD6\0", 2),
     };
     for (const std::string& bytes : cases) {

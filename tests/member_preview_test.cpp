@@ -20,11 +20,10 @@ const Bytes kPlaceholder = {'G', 'I', 'F', '8', '9', 'a'};
 class MemberPreviewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server_.server().Get(R"(/photo/(\w+)\.jpg)",
-                             [](const httplib::Request& request, httplib::Response& response) {
-                                 response.set_content("NET-" + request.matches[1].str(),
-                                                      "image/jpeg");
-                             });
+        server_.server().Get(R"(/photo/(\w+)\.jpg)", [](const httplib::Request& request,
+                                                        httplib::Response& response) {
+            response.set_content("NET-" + request.matches[1].str(), "image/jpeg");
+        });
         server_.Start();
         controls_.SetProgramDirectory(dir_.str());
     }

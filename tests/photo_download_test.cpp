@@ -30,9 +30,10 @@ class PhotoDownloadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto& s = server_.server();
-        s.Get(R"(/photo/(\w+)\.jpg)", [](const httplib::Request& request, httplib::Response& response) {
-            response.set_content("JPEG-" + request.matches[1].str(), "image/jpeg");
-        });
+        s.Get(R"(/photo/(\w+)\.jpg)",
+              [](const httplib::Request& request, httplib::Response& response) {
+                  response.set_content("JPEG-" + request.matches[1].str(), "image/jpeg");
+              });
         s.Get("/missing.jpg", [](const httplib::Request&, httplib::Response& response) {
             response.status = 404;
             response.set_content("not here", "text/html");
@@ -86,8 +87,8 @@ TEST_F(PhotoDownloadTest, SavesEveryPhotoIntoTheGendersFolder) {
             EXPECT_EQ(FileText(dir_.path() / folder / (id + ".jpg")), "JPEG-a" + id);
         }
     }
-    EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"f/101.jpg", "f/102.jpg", "m/101.jpg",
-                                                       "m/102.jpg"}));
+    EXPECT_EQ(dir_.Files(),
+              (std::vector<std::string>{"f/101.jpg", "f/102.jpg", "m/101.jpg", "m/102.jpg"}));
 }
 
 TEST_F(PhotoDownloadTest, FailedFetchesAreMarkedAndNeverDestroyASavedPhoto) {
@@ -125,8 +126,8 @@ TEST_F(PhotoDownloadTest, FailedFetchesAreMarkedAndNeverDestroyASavedPhoto) {
 }
 
 TEST_F(PhotoDownloadTest, UnsafeMemberIdsWriteNothing) {
-    const std::string ids[] = {"../../x", "..\\x", "a/b", "", std::string("a\0b", 3), "a\nb",
-                               std::string(300, '9')};
+    const std::string ids[] = {
+        "../../x", "..\\x", "a/b", "", std::string("a\0b", 3), "a\nb", std::string(300, '9')};
     for (const std::string& id : ids) {
         AddRow(id, server_.Url("/photo/evil.jpg"));
     }

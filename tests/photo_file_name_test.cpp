@@ -45,9 +45,9 @@ TEST(PhotoFileName, OnlyPlainNamesAreSafe) {
         {std::string(200, '7'), true},
         {std::string(201, '7'), false},
         {std::string(300, '7'), false},
-        {"\xFF", false},       // not GBK
-        {"\xB0", false},       // lone lead byte
-        {"\xB0\x7F", false},   // bad trail byte
+        {"\xFF", false},      // not GBK
+        {"\xB0", false},      // lone lead byte
+        {"\xB0\x7F", false},  // bad trail byte
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsSafeMemberId(c.id), c.safe) << "id=" << c.id;

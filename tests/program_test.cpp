@@ -188,8 +188,8 @@ public:
             std::vector<testing_support::MemberEntry> members;
             for (int i = 0; i < 20; ++i) {
                 const std::string id = std::to_string(page * 100 + i);
-                members.push_back({id, "会员" + id, "30", "上海", "50",
-                                   server_.Url("/photo/" + id + ".jpg")});
+                members.push_back(
+                    {id, "会员" + id, "30", "上海", "50", server_.Url("/photo/" + id + ".jpg")});
             }
             response.set_content(testing_support::ResultPageHtml(members), "text/html");
         });

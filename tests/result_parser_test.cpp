@@ -282,8 +282,8 @@ TEST(ResultParser, RowsReachTheWindowInBatches) {
         int entries;
         std::vector<int> rowsPerBatch;
     };
-    for (const Case& c : {Case{1, {1}}, Case{20, {20}}, Case{100, {100}}, Case{250, {100, 100, 50}},
-                          Case{0, {}}}) {
+    for (const Case& c :
+         {Case{1, {1}}, Case{20, {20}}, Case{100, {100}}, Case{250, {100, 100, 50}}, Case{0, {}}}) {
         BatchRecordingSurface controls;
         for (const char* item : {"请选择", "男", "女"}) {
             controls.ComboAddItem(Control::组合框_性别, Gbk(item));

@@ -32,20 +32,19 @@ struct FakeService {
 class SearchRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server_.server().Get(kSearchPath, [this](const httplib::Request& request,
-                                                 httplib::Response& response) {
-            const int page = std::stoi(request.get_param_value("currentpage"));
-            if (service_.override) {
-                response.set_content(service_.override(page), "text/html; charset=gbk");
-                return;
-            }
-            response.set_content(PageHtml(page), "text/html; charset=gbk");
+        server_.server().Get(
+            kSearchPath, [this](const httplib::Request& request, httplib::Response& response) {
+                const int page = std::stoi(request.get_param_value("currentpage"));
+                if (service_.override) {
+                    response.set_content(service_.override(page), "text/html; charset=gbk");
+                    return;
+                }
+                response.set_content(PageHtml(page), "text/html; charset=gbk");
+            });
+        server_.server().Get(R"(/photo/(\w+)\.jpg)", [](const httplib::Request& request,
+                                                        httplib::Response& response) {
+            response.set_content("JPEG" + request.matches[1].str(), "image/jpeg");
         });
-        server_.server().Get(R"(/photo/(\w+)\.jpg)",
-                             [](const httplib::Request& request, httplib::Response& response) {
-                                 response.set_content("JPEG" + request.matches[1].str(),
-                                                      "image/jpeg");
-                             });
         server_.Start();
         ASSERT_TRUE(regex_.Create());
         controls_.SetProgramDirectory(dir_.str());
@@ -61,8 +60,7 @@ protected:
             if (page == service_.noResultPage) {
                 members = Members(page);  // entries on the no-result page are never listed
             }
-            return testing_support::ResultPageHtml(members) +
-                   testing_support::NoResultPageHtml();
+            return testing_support::ResultPageHtml(members) + testing_support::NoResultPageHtml();
         }
         return testing_support::ResultPageHtml(Members(page));
     }
@@ -77,7 +75,9 @@ protected:
         return members;
     }
 
-    std::string Prefix() { return server_.Url(std::string(kSearchPath) + "?gender=1&currentpage="); }
+    std::string Prefix() {
+        return server_.Url(std::string(kSearchPath) + "?gender=1&currentpage=");
+    }
 
     int PageRequests() { return server_.Hits(kSearchPath); }
 
@@ -152,8 +152,8 @@ TEST_F(SearchRunTest, PagesWithoutBothMarkersAddNothing) {
 }
 
 TEST_F(SearchRunTest, EveryFetchFailingStillCompletes) {
-    const std::string prefix = "http://127.0.0.1:" +
-                               std::to_string(testing_support::UnusedPort()) + "/s?currentpage=";
+    const std::string prefix =
+        "http://127.0.0.1:" + std::to_string(testing_support::UnusedPort()) + "/s?currentpage=";
     SetOptionsLocked(controls_, true);
     WalkResultPages(controls_, regex_, prefix);
     EXPECT_EQ(controls_.RowCount(), 0);
@@ -223,9 +223,8 @@ TEST_F(SearchRunTest, WorkerThatCannotStartLeavesTheListClearedAndTheOptionsUsab
     bool started = true;
     {
         testing_support::ThreadsCannotStart noThreads;
-        started = OnSearchClicked(controls_, [&] {
-            return worker.Start([&](const StopFlag&) { ran = true; });
-        });
+        started = OnSearchClicked(
+            controls_, [&] { return worker.Start([&](const StopFlag&) { ran = true; }); });
     }
     EXPECT_FALSE(started);
     worker.Stop();
@@ -236,9 +235,8 @@ TEST_F(SearchRunTest, WorkerThatCannotStartLeavesTheListClearedAndTheOptionsUsab
         EXPECT_TRUE(controls_.IsEnabled(control)) << ControlName(control);
     }
     // Once threads can start again, so can a search.
-    EXPECT_TRUE(OnSearchClicked(controls_, [&] {
-        return worker.Start([&](const StopFlag&) { ran = true; });
-    }));
+    EXPECT_TRUE(OnSearchClicked(
+        controls_, [&] { return worker.Start([&](const StopFlag&) { ran = true; }); }));
     worker.Stop();
     EXPECT_TRUE(ran);
 }

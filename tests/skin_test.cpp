@@ -35,8 +35,7 @@ TEST(ApplySkin, Table) {
     };
     const Case cases[] = {
         {"absent", [](const auto&) {}, SkinResult::Absent},
-        {"not a library",
-         [](const auto& file) { std::ofstream(file) << "plain text"; },
+        {"not a library", [](const auto& file) { std::ofstream(file) << "plain text"; },
          SkinResult::Unusable},
         {"a library without the entry",
          [](const auto& file) {

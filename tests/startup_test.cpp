@@ -64,9 +64,9 @@ TEST_F(StartupTest, NormalStartFillsTheListsInOrder) {
     EXPECT_EQ(controls_.ComboItemCount(Control::组合框_起始地区), 36);
     EXPECT_EQ(controls_.ComboItemText(Control::组合框_起始地区, 1), Gbk("北京"));
     EXPECT_EQ(controls_.ComboItemCount(Control::组合框_结束地区), 1);
-    for (Control list : {Control::组合框_起始年龄, Control::组合框_结束年龄, Control::组合框_起始地区,
-                         Control::组合框_结束地区, Control::组合框_起始身高,
-                         Control::组合框_结束身高}) {
+    for (Control list :
+         {Control::组合框_起始年龄, Control::组合框_结束年龄, Control::组合框_起始地区,
+          Control::组合框_结束地区, Control::组合框_起始身高, Control::组合框_结束身高}) {
         EXPECT_EQ(controls_.ComboSelection(list), 0) << ControlName(list);
     }
 }

@@ -22,15 +22,15 @@ TEST(FindText, Table) {
         {"abcabc", "c", 4, 6},
         {"abcabc", "c", 7, -1},
         {"abcabc", "x", 1, -1},
-        {"abcabc", "abc", 0, 1},         // a start before 1 searches from the first byte
+        {"abcabc", "abc", 0, 1},  // a start before 1 searches from the first byte
         {"abc", "", 1, 1},
         {"", "", 1, -1},
         {"", "a", 1, -1},
-        {chinese, "\xD0\xCE", 1, -1},    // never inside a double-byte character
+        {chinese, "\xD0\xCE", 1, -1},  // never inside a double-byte character
         {chinese, Gbk("文"), 1, 3},
         {"x" + chinese + "\xD0\xCE", "\xD0\xCE", 1, 6},
         {Gbk("非常抱歉") + "a", "a", 1, 9},
-        {"\xD6", "\xD6", 1, 1},          // a lone lead byte at the end is a character itself
+        {"\xD6", "\xD6", 1, 1},  // a lone lead byte at the end is a character itself
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FindText(c.text, c.sought, c.start), c.expected)
@@ -77,7 +77,7 @@ TEST(FindText, LongTextsWithManyNearMisses) {
     const std::string sought = "<!--" + Gbk("会员信息") + " end-->";
     std::mt19937 random(15);
     for (const std::string& unit : {std::string("<!"), std::string("<!--"), sought.substr(0, 20),
-                                   std::string("ab"), Gbk("会员")}) {
+                                    std::string("ab"), Gbk("会员")}) {
         std::string text;
         while (text.size() < 200000) {
             text += unit;
@@ -110,8 +110,8 @@ TEST(Mid, Table) {
         std::string expected;
     };
     const Case cases[] = {
-        {1, 3, "abc"}, {2, 2, "bc"}, {5, 1, "e"},  {5, 9, "e"}, {0, 3, ""},
-        {6, 1, ""},    {1, 0, ""},   {1, -1, ""},  {-3, 2, ""}, {3, 100, "cde"},
+        {1, 3, "abc"}, {2, 2, "bc"}, {5, 1, "e"}, {5, 9, "e"}, {0, 3, ""},
+        {6, 1, ""},    {1, 0, ""},   {1, -1, ""}, {-3, 2, ""}, {3, 100, "cde"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Mid("abcde", c.start, c.length), c.expected) << c.start << "," << c.length;
@@ -144,7 +144,7 @@ TEST(TextToNumber, Table) {
         {" 42", 42},
         {"\t\r\n 42x", 42},
         {"5e2", 500},
-        {"5e", 5},          // an exponent without digits is not read
+        {"5e", 5},  // an exponent without digits is not read
         {"5e+", 5},
         {"1.5E1", 15},
         {"+8080", 8080},
@@ -153,10 +153,10 @@ TEST(TextToNumber, Table) {
         {"-.5", 0},
         {"-", 0},
         {".", 0},
-        {"0x1A", 0},        // no hexadecimal
+        {"0x1A", 0},  // no hexadecimal
         {"inf", 0},
         {"nan", 0},
-        {"1e400", kMax},    // overflow saturates
+        {"1e400", kMax},  // overflow saturates
         {"-1e400", kMin},
         {"1e-400", 0},
         {"99999999999", kMax},
@@ -164,9 +164,9 @@ TEST(TextToNumber, Table) {
         {"2147483647", kMax},
         {"-2147483647.9", -2147483647},
         {std::string(5000, '9'), kMax},
-        {Gbk("１２３"), 123},            // full-width digits
-        {Gbk("－４５．６"), -45},         // full-width sign and point
-        {Gbk("　８０"), 80},              // full-width blank skipped
+        {Gbk("１２３"), 123},      // full-width digits
+        {Gbk("－４５．６"), -45},  // full-width sign and point
+        {Gbk("　８０"), 80},       // full-width blank skipped
         {Gbk("８") + "0" + Gbk("ｅ２"), 8000},
         {Gbk("中12"), 0},
     };

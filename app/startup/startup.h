@@ -12,9 +12,9 @@ namespace miyoutong {
 
 // What happens after the window has been created.
 enum class StartupOutcome {
-    ShowWindow,   // go on: show the window and run the event loop
-    EndProgram,   // the region database failed; end with exit code 0, window never shown
-    FatalError,   // the skin library is unusable; end with exit code -1
+    ShowWindow,  // go on: show the window and run the event loop
+    EndProgram,  // the region database failed; end with exit code 0, window never shown
+    FatalError,  // the skin library is unusable; end with exit code -1
 };
 
 struct StartupSteps {

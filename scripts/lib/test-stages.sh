@@ -91,6 +91,17 @@ FuzzStage() {
         -DMIYOUTONG_BUILD_TESTS=OFF -DMIYOUTONG_BUILD_BENCH=OFF -DMIYOUTONG_WERROR=ON
 }
 
+# The C++ files as .clang-format says. A difference fails the run but the test stages still run.
+FormatStage() {
+    local start=$SECONDS result=formatted
+    echo "==== format: scripts/check-format ===="
+    if ! scripts/check-format; then
+        result="FAILED: files differ from .clang-format"
+        stage_failed=1
+    fi
+    stage_rows+=("format (clang-format)|-|$(Duration $((SECONDS - start)))|$result")
+}
+
 PrintSummary() {
     local row name build tests result entry
     echo

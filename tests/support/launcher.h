@@ -41,7 +41,8 @@ public:
     // environment, and with SIGPIPE, SIGINT and SIGTERM at their defaults as a shell would start
     // it (the parent may ignore them).
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                 const ChildStreams& streams = {}, const std::vector<std::string>& environment = {});
+                 const ChildStreams& streams = {},
+                 const std::vector<std::string>& environment = {});
     ~ChildProcess();
     ChildProcess(ChildProcess&& other) noexcept;
     ChildProcess& operator=(ChildProcess&&) = delete;

@@ -34,7 +34,8 @@ inline std::string MemberBlockHtml(const std::vector<MemberEntry>& members) {
 inline std::string ResultPageHtml(const std::vector<MemberEntry>& members) {
     return Gbk("<!DOCTYPE html>\n<html><head><meta charset=\"gbk\"><title>搜索结果</title></head>"
                "<body><div class=\"nav\">首页 | 搜索</div>\n<!--会员信息 begin-->\n") +
-           MemberBlockHtml(members) + Gbk("<!--会员信息 end-->\n<div class=\"foot\">版权所有</div></body></html>\n");
+           MemberBlockHtml(members) +
+           Gbk("<!--会员信息 end-->\n<div class=\"foot\">版权所有</div></body></html>\n");
 }
 
 inline std::string NoResultPageHtml() {

@@ -1,2 +1,4 @@
 // A loadable shared library that lacks the skin entry.
-extern "C" __attribute__((visibility("default"))) int SomethingElse() { return 1; }
+extern "C" __attribute__((visibility("default"))) int SomethingElse() {
+    return 1;
+}

@@ -19,12 +19,12 @@ constexpr int kDefaultPort = 18080;
 // To standard output when asked for with --help, to standard error after a bad argument.
 void PrintUsage(std::ostream& out) {
     out << "usage: miyoutong-demo-service [--port N] [--seed N] [--latency-ms N] "
-                 "[--photo-bytes N] [--data FILE]\n"
-                 "  --port N        port on 127.0.0.1, 0 for any free port (default 18080)\n"
-                 "  --seed N        which made-up population to serve (default 1)\n"
-                 "  --latency-ms N  wait N ms before every response (default 0)\n"
-                 "  --photo-bytes N pad every photo to at least N bytes (default 0: as made)\n"
-                 "  --data FILE     region database (default data.db beside the program)\n";
+           "[--photo-bytes N] [--data FILE]\n"
+           "  --port N        port on 127.0.0.1, 0 for any free port (default 18080)\n"
+           "  --seed N        which made-up population to serve (default 1)\n"
+           "  --latency-ms N  wait N ms before every response (default 0)\n"
+           "  --photo-bytes N pad every photo to at least N bytes (default 0: as made)\n"
+           "  --data FILE     region database (default data.db beside the program)\n";
 }
 
 template <typename Number>

@@ -6,8 +6,8 @@
 
 extern "C" __attribute__((visibility("default"))) int SkinH_AttachRes(const unsigned char* data,
                                                                       int length,
-                                                                      const char* /*password*/,
-                                                                      int, int, int) {
+                                                                      const char* /*password*/, int,
+                                                                      int, int) {
     if (data == nullptr || length <= 0 || qApp == nullptr) {
         return 0;
     }
