@@ -216,31 +216,6 @@ TEST_F(SearchRunTest, ClickClearsTheListAndLocksBeforeTheWorkerStarts) {
     EXPECT_EQ(controls_.RowCount(), 0);
 }
 
-TEST_F(SearchRunTest, WorkerThatCannotStartLeavesTheListClearedAndTheOptionsUsable) {
-    controls_.InsertRow(-1, "0");
-    SearchWorker worker;
-    bool ran = false;
-    bool started = true;
-    {
-        testing_support::ThreadsCannotStart noThreads;
-        started = OnSearchClicked(
-            controls_, [&] { return worker.Start([&](const StopFlag&) { ran = true; }); });
-    }
-    EXPECT_FALSE(started);
-    worker.Stop();
-    EXPECT_FALSE(ran);
-    EXPECT_EQ(controls_.RowCount(), 0);
-    EXPECT_TRUE(controls_.Messages().empty());
-    for (Control control : kOptionLockControls) {
-        EXPECT_TRUE(controls_.IsEnabled(control)) << ControlName(control);
-    }
-    // Once threads can start again, so can a search.
-    EXPECT_TRUE(OnSearchClicked(
-        controls_, [&] { return worker.Start([&](const StopFlag&) { ran = true; }); }));
-    worker.Stop();
-    EXPECT_TRUE(ran);
-}
-
 TEST_F(SearchRunTest, RunSearchAsksForTheChosenCriteria) {
     service_.noResultPage = 2;
     RunSearch(controls_, regex_, NeverStop(), server_.HostAndPort());
@@ -268,5 +243,34 @@ TEST_F(SearchRunTest, StoppingAWorkerEndsTheWalkWithoutMessages) {
     EXPECT_TRUE(controls_.Messages().empty());
 }
 
+// Without the fixture: its server starts the threads of its pool on a thread of its own, which
+// could be just when no thread can start.
+TEST(SearchWorkerStart, WorkerThatCannotStartLeavesTheListClearedAndTheOptionsUsable) {
+    MemoryControlSurface controls;
+    controls.InsertRow(-1, "0");
+    SearchWorker worker;
+    bool ran = false;
+    bool started = true;
+    {
+        testing_support::ThreadsCannotStart noThreads;
+        started = OnSearchClicked(
+            controls, [&] { return worker.Start([&](const StopFlag&) { ran = true; }); });
+    }
+    EXPECT_FALSE(started);
+    worker.Stop();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(controls.RowCount(), 0);
+    EXPECT_TRUE(controls.Messages().empty());
+    for (Control control : kOptionLockControls) {
+        EXPECT_TRUE(controls.IsEnabled(control)) << ControlName(control);
+    }
+    // Once threads can start again, so can a search.
+    EXPECT_TRUE(OnSearchClicked(
+        controls, [&] { return worker.Start([&](const StopFlag&) { ran = true; }); }));
+    worker.Stop();
+    EXPECT_TRUE(ran);
+}
+
 }  // namespace
+
 }  // namespace miyoutong
