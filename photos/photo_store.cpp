@@ -8,24 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/write_all.h"
+
 namespace miyoutong {
 
 namespace {
-
-bool WriteAll(int fd, const Bytes& bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 // The temporary file of a save: named after the photo, so that a save cut short (the program
 // killed mid-write) leaves at most one behind per photo, which the next save of it replaces.
@@ -50,7 +37,7 @@ bool SaveFileAtomically(const std::string& path, const Bytes& bytes) {
     if (fd < 0) {
         return false;
     }
-    const bool written = WriteAll(fd, bytes);
+    const bool written = WriteAll(fd, bytes.data(), bytes.size());
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
