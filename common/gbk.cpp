@@ -281,6 +281,16 @@ std::string Utf8ToGbk(std::string_view utf8) {
     out.reserve(utf8.size());
     size_t pos = 0;
     while (pos < utf8.size()) {
+        // ASCII, most of a member's fields, is the same in both: copied a run at a time.
+        size_t run = pos;
+        while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80) {
+            ++run;
+        }
+        out.append(utf8.data() + pos, run - pos);
+        pos = run;
+        if (pos == utf8.size()) {
+            break;
+        }
         const char32_t cp = NextCodePoint(utf8, pos);
         if (cp < 0x80) {
             out += static_cast<char>(cp);

@@ -84,6 +84,7 @@ void ParseResultBlock(ControlSurface& controls, const RegexHolder& regex, std::s
     const std::string text = GbkToUtf8(block);
     // Matching stays on the worker; the window gets the rows a batch at a time.
     std::vector<EntryTexts> entries;
+    entries.reserve(kRowsPerBatch);
     regex.ForEachMatch(
         text,
         [&](RegexHolder::Groups groups) {
