@@ -81,14 +81,9 @@ private:
 
     // A BMP code point's UTF-8 as PairUtf8 gives it.
     static std::uint32_t PackedUtf8(char32_t cp) {
-        if (cp < 0x80) {
-            return 1u << 24 | cp;
-        }
-        if (cp < 0x800) {
-            return 2u << 24 | (0x80 | (cp & 0x3F)) << 8 | (0xC0 | cp >> 6);
-        }
-        return 3u << 24 | (0x80 | (cp & 0x3F)) << 16 | (0x80 | (cp >> 6 & 0x3F)) << 8 |
-               (0xE0 | cp >> 12);
+        unsigned char bytes[4] = {};
+        const std::size_t count = WriteUtf8(cp, reinterpret_cast<char*>(bytes));
+        return static_cast<std::uint32_t>(count) << 24 | bytes[2] << 16 | bytes[1] << 8 | bytes[0];
     }
 
     static char32_t Convert(iconv_t converter, std::initializer_list<unsigned char> bytes) {
@@ -165,34 +160,6 @@ char32_t NextCodePoint(std::string_view in, size_t& pos) {
 
 namespace {
 
-// The UTF-8 bytes of a code point at `out`; their count.
-size_t PutUtf8(char32_t cp, char* out) {
-    if (cp < 0x80) {
-        out[0] = static_cast<char>(cp);
-        return 1;
-    }
-    if (cp < 0x800) {
-        out[0] = static_cast<char>(0xC0 | cp >> 6);
-        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
-        return 2;
-    }
-    if (cp < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | cp >> 12);
-        out[1] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<char>(0xF0 | cp >> 18);
-    out[1] = static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-    out[2] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    out[3] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 4;
-}
-
-}  // namespace
-
-namespace {
-
 // Converts the characters of bytes[0, size) that start before `stop`, from `pos`, writing at
 // `out`; returns the end of what was written. A character may reach one byte past `stop`, and
 // ASCII is copied eight bytes at a time, so `out` must have room for 3 × (stop - pos) + 24 bytes.
@@ -242,7 +209,7 @@ char* ConvertCharacters(const unsigned char* bytes, size_t size, size_t& pos, si
             cp = kGbkByteEscapeBase + lead;
             width = 1;
         }
-        out += PutUtf8(cp, out);
+        out += WriteUtf8(cp, out);
         pos += width;
     }
     return out;
