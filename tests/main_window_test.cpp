@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "app/widgets/group_box.h"
 #include "app/widgets/hyperlink_label.h"
 #include "app/widgets/picture_box.h"
 #include "app/widgets/qt_control_surface.h"
@@ -546,6 +547,23 @@ TEST_F(MainWindowTest, HyperlinksOpenTheirAddressAndChangeColour) {
     EXPECT_EQ(opened.size(), 3u);
     EXPECT_NE(addresses[0], addresses[1]);
     EXPECT_NE(addresses[1], addresses[2]);
+}
+
+// The caption's measures are kept between paints; a new title or font measures it again.
+TEST(GroupBoxCaption, FollowsTheTitleAndTheFont) {
+    TestApplication();
+    GroupBox box(QString::fromUtf8("搜索"));
+    const QRect shortTitle = box.CaptionRect();
+    box.setTitle(QString::fromUtf8("搜索结果和更多"));
+    const QRect longTitle = box.CaptionRect();
+    EXPECT_GT(longTitle.width(), shortTitle.width());
+    EXPECT_TRUE(longTitle.contains(box.CaptionInkRect()));
+
+    QFont font = box.font();
+    font.setPixelSize(40);
+    box.setFont(font);
+    EXPECT_GT(box.CaptionRect().height(), longTitle.height());
+    EXPECT_GT(box.CaptionInkRect().width(), longTitle.width());
 }
 
 }  // namespace

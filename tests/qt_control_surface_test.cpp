@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -174,6 +175,53 @@ TEST_F(QtControlSurfaceTest, AWorkersBatchRunsWholeOnTheUiThread) {
     QCoreApplication::processEvents();
     EXPECT_EQ(log, (std::vector<std::string>{"on the UI thread", "end", "event"}));
     EXPECT_EQ(window_->Results()->Rows().rowCount(), 1);
+}
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// A page of rows below the visible ones, with the count label after each row, reaches the
+// screen in one redraw of the box around the list and the label, not one for the label and
+// another for the scroll bar.
+TEST_F(QtControlSurfaceTest, ABatchOfRowsIsRedrawnOnce) {
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    auto appendPage = [&] {
+        surface_->RunBatch([](ControlSurface& w) {
+            for (int i = 0; i < 20; ++i) {
+                const int row = w.InsertRow(w.RowCount(), std::to_string(w.RowCount()));
+                w.SetCellText(row, 1, "member");
+                w.SetCaption(Control::标签11, std::to_string(w.RowCount()));
+            }
+        });
+    };
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(5);
+        }
+    };
+    RunOnWorker([&] {
+        appendPage();
+        appendPage();
+    });
+    settle();
+    PaintCounter paints;
+    window_->Widget(Control::分组框3)->installEventFilter(&paints);
+    const int maximum = window_->Results()->verticalScrollBar()->maximum();
+
+    RunOnWorker(appendPage);
+    settle();
+    EXPECT_EQ(paints.count, 1);
+    EXPECT_EQ(window_->Results()->verticalScrollBar()->maximum(), maximum + 20);
+    EXPECT_EQ(surface_->Caption(Control::标签11), "60");
 }
 
 // ---- platform services ----

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/widgets/main_window.h"
@@ -99,6 +100,48 @@ TEST_F(ResultListDrawingTest, RowsAppendedBelowTheVisibleOnesRedrawNoRow) {
     EXPECT_EQ(paints_.count, 0);
     EXPECT_GT(list_->verticalScrollBar()->maximum(), maximum) << "the scroll bar follows";
     EXPECT_TRUE(ScreenShowsTheRows());
+}
+
+// A batch of rows is placed at once when asked, without waiting for the view's timer.
+TEST_F(ResultListDrawingTest, PendingRowsAreLaidOutOnRequest) {
+    Append(VisibleRows() + 2);
+    Settle();
+    const int maximum = list_->verticalScrollBar()->maximum();
+    paints_.count = 0;
+    Append(50);
+    list_->LayOutPendingRows();
+    EXPECT_EQ(list_->verticalScrollBar()->maximum(), maximum + 50);
+    Settle();
+    EXPECT_EQ(paints_.count, 0);
+    EXPECT_TRUE(ScreenShowsTheRows());
+}
+
+// The header keeps its measured size between layouts, but not across a change of font or style.
+TEST_F(ResultListDrawingTest, TheHeaderFollowsTheFontAndTheStyle) {
+    const std::vector<std::pair<std::string, std::function<void(ResultList&)>>> changes = {
+        {"a larger font",
+         [](ResultList& list) {
+             QFont font = list.font();
+             font.setPixelSize(font.pixelSize() * 3);
+             list.setFont(font);
+         }},
+        {"a style sheet with tall sections",
+         [](ResultList& list) {
+             list.setStyleSheet(QStringLiteral("QHeaderView::section { padding: 30px 4px; }"));
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        Append(1);
+        Settle();
+        const int before = list_->horizontalHeader()->height();
+        change(*list_);
+        Append(1);
+        Settle();
+        EXPECT_GT(list_->horizontalHeader()->height(), before) << what;
+        EXPECT_EQ(list_->horizontalHeader()->height(),
+                  list_->horizontalHeader()->sizeHint().height())
+            << what;
+    }
 }
 
 TEST_F(ResultListDrawingTest, WhatTheScreenShowsFollowsEveryKindOfChange) {

@@ -1,5 +1,6 @@
 #include "app/widgets/group_box.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -20,26 +21,39 @@ GroupBox::GroupBox(const QString& title, QWidget* parent) : QGroupBox(title, par
     setFlat(false);
 }
 
-QRect GroupBox::CaptionRect() const {
+const GroupBox::CaptionMeasures& GroupBox::Measures() const {
+    if (measured_ && measures_.title == title() && measures_.font == font()) {
+        return measures_;
+    }
     const QFontMetrics metrics(font());
-    const int width = metrics.horizontalAdvance(title());
-    const QRect ink = metrics.tightBoundingRect(title());
-    const int height = std::max(SongLinePitch(font()), SongLineBaseline(font()) + ink.bottom() + 1);
-    return QRect(kCaptionLeft, 0, width + 2 * kCaptionPadding, height);
+    measures_.title = title();
+    measures_.font = font();
+    measures_.ink = metrics.tightBoundingRect(measures_.title);
+    measures_.baseline = SongLineBaseline(measures_.font);
+    const int width = metrics.horizontalAdvance(measures_.title);
+    const int height =
+        std::max(SongLinePitch(measures_.font), measures_.baseline + measures_.ink.bottom() + 1);
+    measures_.band = QRect(kCaptionLeft, 0, width + 2 * kCaptionPadding, height);
+    measured_ = true;
+    return measures_;
+}
+
+QRect GroupBox::CaptionRect() const {
+    return Measures().band;
 }
 
 QRect GroupBox::CaptionInkRect() const {
-    const QRect band = CaptionRect();
-    return QFontMetrics(font()).tightBoundingRect(title()).translated(
-        band.left() + kCaptionPadding, band.top() + SongLineBaseline(font()));
+    const CaptionMeasures& caption = Measures();
+    return caption.ink.translated(caption.band.left() + kCaptionPadding,
+                                  caption.band.top() + caption.baseline);
 }
 
 // The caption takes one line of the window's pitch, not the face's own line height, so a tall
 // CJK face does not push it down onto the controls at the top of the box.
-void GroupBox::paintEvent(QPaintEvent*) {
+void GroupBox::paintEvent(QPaintEvent* event) {
+    const CaptionMeasures& caption = Measures();
     QPainter painter(this);
-    const QRect captionRect = CaptionRect();
-    const int lineY = captionRect.height() / 2;
+    const int lineY = caption.band.height() / 2;
     const QRect frame(0, lineY, width() - 2, height() - lineY - 2);
 
     // Etched: a shadow line with a light line just inside and below it.
@@ -48,16 +62,15 @@ void GroupBox::paintEvent(QPaintEvent*) {
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(frame);
 
-    const QString caption = title();
-    if (caption.isEmpty()) {
+    if (caption.title.isEmpty() || !event->rect().intersects(caption.band)) {
         return;
     }
-    painter.fillRect(captionRect, palette().color(backgroundRole()));
+    painter.fillRect(caption.band, palette().color(backgroundRole()));
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     painter.drawText(
-        QPoint(captionRect.left() + kCaptionPadding, captionRect.top() + SongLineBaseline(font())),
-        caption);
+        QPoint(caption.band.left() + kCaptionPadding, caption.band.top() + caption.baseline),
+        caption.title);
 }
 
 }  // namespace miyoutong

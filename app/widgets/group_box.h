@@ -4,6 +4,7 @@
 // the caption, with the caption at its left end. Controls placed at the top of the box then sit
 // below the frame line, where the layout puts them.
 
+#include <QFont>
 #include <QGroupBox>
 
 namespace miyoutong {
@@ -21,6 +22,21 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Measuring the caption shapes its text; a box is redrawn whenever a control in it changes,
+    // so the measures are kept until the title or the font changes.
+    struct CaptionMeasures {
+        QString title;
+        QFont font;
+        QRect band;
+        QRect ink;
+        int baseline = 0;
+    };
+    const CaptionMeasures& Measures() const;
+
+    mutable CaptionMeasures measures_;
+    mutable bool measured_ = false;
 };
 
 }  // namespace miyoutong

@@ -172,17 +172,25 @@ void QtControlSurface::RunOnUiThread(const std::function<void()>& work) {
         if (!window_.isNull()) {
             work();
         }
-        {
-            std::lock_guard lock(mutex_);
-            request->done = true;
-        }
+        std::unique_lock lock(mutex_);
+        request->done = true;
+        lock.unlock();
         finished_.notify_all();
+        // The worker goes first: where the system runs both threads on one core, it would
+        // otherwise wait for the redraw of what it has just changed before it could go on (send
+        // its next request) - a millisecond or more a hand-off. The worker is already woken and
+        // needs nothing but the lock, so this wait ends as soon as it is scheduled.
+        lock.lock();
+        resumed_.wait(lock, [&] { return request->resumed; });
     });
     if (!posted) {
         return;
     }
     std::unique_lock lock(mutex_);
     finished_.wait(lock, [&] { return request->done || (shutDown_ && !request->running); });
+    request->resumed = true;
+    lock.unlock();
+    resumed_.notify_all();
 }
 
 template <typename Result, typename Body>
@@ -500,6 +508,11 @@ void QtControlSurface::RunBatch(const std::function<void(ControlSurface&)>& batc
         ++batchDepth_;
         batch(*this);
         --batchDepth_;
+        // Rows the batch appended are placed now, not on the list's own timer: the window then
+        // redraws the batch's changes (the count label, the scroll bar) in one pass.
+        if (batchDepth_ == 0 && !window_.isNull()) {
+            window_->Results()->LayOutPendingRows();
+        }
     };
     if (!OnUiThread()) {
         RunOnUiThread(run);

@@ -87,9 +87,12 @@ private:
     // One hand-off to the UI thread. The UI thread claims it (running) before it starts the work,
     // unless shutdown came first; the worker waits until it is done, or until shutdown when it
     // was never claimed. So the work reaches the worker's stack only while the worker waits.
+    // Once the work is done, the UI thread waits until the worker has taken up its own work
+    // again (resumed) before it handles further events.
     struct Request {
         bool running = false;
         bool done = false;
+        bool resumed = false;
     };
     // A message box's answer, or nothing when shutdown came first.
     struct PendingAnswer {
@@ -122,6 +125,7 @@ private:
     std::unique_ptr<QObject> context_;
 
     std::condition_variable finished_;
+    std::condition_variable resumed_;
     bool shutDown_ = false;
     std::deque<std::function<void()>> tasks_;
     bool wakeUpPosted_ = false;

@@ -1,5 +1,6 @@
 #include "app/widgets/result_list.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -7,7 +8,38 @@
 
 namespace miyoutong {
 
+namespace {
+
+// The view asks its header for its size hint at every layout, and the header measures every
+// column title anew each time; the titles never change, so the hint is kept until the font or
+// the style does.
+class ColumnHeader : public QHeaderView {
+public:
+    explicit ColumnHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+    QSize sizeHint() const override {
+        if (!hint_.isValid()) {
+            hint_ = QHeaderView::sizeHint();
+        }
+        return hint_;
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            hint_ = QSize();
+        }
+        return QHeaderView::event(event);
+    }
+
+private:
+    mutable QSize hint_;
+};
+
+}  // namespace
+
 ResultList::ResultList(QWidget* parent) : QTableView(parent) {
+    setHorizontalHeader(new ColumnHeader(this));
     setModel(&model_);
     setFont(SongFont(14));
     setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -80,6 +112,10 @@ int ResultList::SelectedRow() const {
         }
     }
     return first;
+}
+
+void ResultList::LayOutPendingRows() {
+    executeDelayedItemsLayout();
 }
 
 // Home and End go to the first and the last row, as in a list, not along the row.

@@ -18,6 +18,8 @@ public:
     ResultListModel& Rows() { return model_; }
     // Index of the first selected row, -1 when none.
     int SelectedRow() const;
+    // Places rows added since the last layout now instead of on the view's timer.
+    void LayOutPendingRows();
 
 signals:
     // A row that did not have the focus has gained it, by a click or by the keyboard. Raised

@@ -19,8 +19,10 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "app/program.h"
 #include "app/skin/skin.h"
@@ -105,6 +107,23 @@ public:
         count += event->type() == QEvent::Paint ? 1 : 0;
         return false;
     }
+};
+
+// Calls `painted` once, after the first paint of the widget it watches.
+class FirstPaintWatcher : public QObject {
+public:
+    explicit FirstPaintWatcher(std::function<void()> painted) : painted_(std::move(painted)) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && painted_) {
+            // Queued: the window's children are painted in the same pass, after this event.
+            QTimer::singleShot(0, this, std::exchange(painted_, nullptr));
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> painted_;
 };
 
 // Marks the moment the window is first exposed (mapped and visible on the screen).
@@ -210,6 +229,7 @@ int RunSearchProbe(int argc, char** argv, const std::string& host, const std::st
     RunFigures figures;
     PaintCounter listPaints;
     MainWindow* shownWindow = nullptr;
+    std::unique_ptr<FirstPaintWatcher> firstPaint;
     QtControlSurface* surface = nullptr;
 
     // Once the options are unlocked the run is over: the rows are read and the window closed.
@@ -269,14 +289,17 @@ int RunSearchProbe(int argc, char** argv, const std::string& host, const std::st
                                  figures.firstRowAt = figures.lastRowAt;
                              }
                          });
-        QTimer::singleShot(0, &window, [&] {
-            window.ComboBox(Control::组合框_性别)->setCurrentIndex(kMenIndex);
-            window.CheckBox(Control::选择框2)->setChecked(download);
+        // The user clicks a window that is on the screen: after its first paint, not while Qt
+        // is still loading the glyphs for it.
+        firstPaint = std::make_unique<FirstPaintWatcher>([&, shown = &window] {
+            shown->ComboBox(Control::组合框_性别)->setCurrentIndex(kMenIndex);
+            shown->CheckBox(Control::选择框2)->setChecked(download);
             walkGaps.Start();
             figures.clickedAt = MonotonicNanoseconds();
             figures.uiCpuAtClick = ThreadCpuNanoseconds();
-            static_cast<QPushButton*>(window.Widget(Control::按钮1))->click();
+            static_cast<QPushButton*>(shown->Widget(Control::按钮1))->click();
         });
+        window.installEventFilter(firstPaint.get());
     };
     const int code = StartProgram(options);
     curl_global_cleanup();
