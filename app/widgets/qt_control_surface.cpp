@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QThread>
 #include <QUrl>
+#include <utility>
 
 #include "app/widgets/main_window.h"
 #include "app/widgets/picture_box.h"
@@ -172,16 +173,20 @@ void QtControlSurface::RunOnUiThread(const std::function<void()>& work) {
         if (!window_.isNull()) {
             work();
         }
+        const bool redrawFollows = std::exchange(redrawFollows_, false);
         std::unique_lock lock(mutex_);
         request->done = true;
         lock.unlock();
         finished_.notify_all();
-        // The worker goes first: where the system runs both threads on one core, it would
-        // otherwise wait for the redraw of what it has just changed before it could go on (send
-        // its next request) - a millisecond or more a hand-off. The worker is already woken and
-        // needs nothing but the lock, so this wait ends as soon as it is scheduled.
-        lock.lock();
-        resumed_.wait(lock, [&] { return request->resumed; });
+        // Before a redraw the worker goes first: where the system runs both threads on one core,
+        // it would otherwise wait for the redraw of what it has just changed before it could go
+        // on (send its next request), a millisecond or more. The worker is already woken and
+        // needs nothing but the lock, so this wait ends as soon as it is scheduled; it costs two
+        // more thread switches, which is why a hand-off that changes nothing on screen skips it.
+        if (redrawFollows) {
+            lock.lock();
+            resumed_.wait(lock, [&] { return request->resumed; });
+        }
     });
     if (!posted) {
         return;
@@ -504,14 +509,17 @@ std::string QtControlSurface::ProgramDirectory() {
 }
 
 void QtControlSurface::RunBatch(const std::function<void(ControlSurface&)>& batch) {
-    auto run = [this, &batch] {
+    auto rows = [this] { return window_.isNull() ? 0 : window_->Results()->Rows().rowCount(); };
+    auto run = [this, &batch, &rows] {
+        const int rowsBefore = rows();
         ++batchDepth_;
         batch(*this);
         --batchDepth_;
-        // Rows the batch appended are placed now, not on the list's own timer: the window then
+        // Rows the batch added are placed now, not on the list's own timer: the window then
         // redraws the batch's changes (the count label, the scroll bar) in one pass.
-        if (batchDepth_ == 0 && !window_.isNull()) {
+        if (batchDepth_ == 0 && !window_.isNull() && rows() != rowsBefore) {
             window_->Results()->LayOutPendingRows();
+            redrawFollows_ = true;
         }
     };
     if (!OnUiThread()) {

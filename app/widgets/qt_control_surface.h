@@ -87,8 +87,8 @@ private:
     // One hand-off to the UI thread. The UI thread claims it (running) before it starts the work,
     // unless shutdown came first; the worker waits until it is done, or until shutdown when it
     // was never claimed. So the work reaches the worker's stack only while the worker waits.
-    // Once the work is done, the UI thread waits until the worker has taken up its own work
-    // again (resumed) before it handles further events.
+    // When the work added rows, the UI thread waits until the worker has taken up its own work
+    // again (resumed) before it redraws them.
     struct Request {
         bool running = false;
         bool done = false;
@@ -134,6 +134,7 @@ private:
 
     std::vector<QPointer<QMessageBox>> boxes_;  // UI thread only
     int batchDepth_ = 0;                        // UI thread only: batches running
+    bool redrawFollows_ = false;                // UI thread only: the last batch added rows
 };
 
 }  // namespace miyoutong
