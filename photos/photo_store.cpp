@@ -20,20 +20,35 @@ std::filesystem::path TempPathFor(const std::filesystem::path& target) {
     return target.parent_path() / ("." + target.filename().string() + ".part");
 }
 
+// 0666 less the umask: the mode any new file of the user gets. O_EXCL refuses whatever is
+// there already, a link planted there too.
+int CreateNew(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+// The temporary file, made afresh. The way is cleared only when it is blocked (most saves find
+// the folder there and no leftover): a missing folder is created, and whatever an earlier save
+// left under the temporary name is removed.
+int CreateTemporaryFile(const std::filesystem::path& target, const std::string& temp) {
+    int fd = CreateNew(temp);
+    if (fd < 0 && errno == ENOENT) {
+        std::error_code error;
+        std::filesystem::create_directories(target.parent_path(), error);
+        fd = error ? -1 : CreateNew(temp);
+    }
+    if (fd < 0 && errno == EEXIST) {
+        ::unlink(temp.c_str());
+        fd = CreateNew(temp);
+    }
+    return fd;
+}
+
 }  // namespace
 
 bool SaveFileAtomically(const std::string& path, const Bytes& bytes) {
     const std::filesystem::path target(path);
-    std::error_code error;
-    std::filesystem::create_directories(target.parent_path(), error);
-    if (error) {
-        return false;
-    }
     const std::string temp = TempPathFor(target).string();
-    // A leftover of an earlier save goes first; O_EXCL then also refuses a link planted there.
-    ::unlink(temp.c_str());
-    // 0666 less the umask: the mode any new file of the user gets.
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = CreateTemporaryFile(target, temp);
     if (fd < 0) {
         return false;
     }

@@ -269,6 +269,20 @@ TEST(PhotoStore, TemporaryFileIsNamedAfterThePhotoAndReplacedByTheNextSave) {
     EXPECT_EQ(FileText(dir.path() / "f" / "12.jpg"), "whole");
     // Another photo's leftover belongs to that photo's next save.
     EXPECT_EQ(dir.Files(), (std::vector<std::string>{"f/.13.jpg.part", "f/12.jpg"}));
+
+    // Links planted under the temporary name, to a file and to nothing: the save writes
+    // through neither.
+    std::ofstream(dir.path() / "outside") << "untouched";
+    std::filesystem::create_symlink(dir.path() / "outside", dir.path() / "f" / ".14.jpg.part");
+    std::filesystem::create_symlink(dir.path() / "nowhere", dir.path() / "f" / ".15.jpg.part");
+    for (const char* name : {"14.jpg", "15.jpg"}) {
+        ASSERT_TRUE(SaveFileAtomically((dir.path() / "f" / name).string(), ToBytes("photo")));
+        EXPECT_EQ(FileText(dir.path() / "f" / name), "photo");
+    }
+    EXPECT_EQ(FileText(dir.path() / "outside"), "untouched");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere"));
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"f/.13.jpg.part", "f/12.jpg", "f/14.jpg",
+                                                     "f/15.jpg", "outside"}));
 }
 
 // A write that fails part-way (here: the file-size limit, with its signal ignored) fails the
