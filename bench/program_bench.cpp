@@ -249,6 +249,9 @@ void BM_FullRun(benchmark::State& state) {
         state.counters["photo_requests"] = photos.count;
         state.counters["photos_per_s"] = count / downloadSeconds;
         state.counters["curl_photos_per_s"] = count / curlSeconds;
+        // Each run against curl right after it, under the same conditions: the figure the goal
+        // is about, a median of these pairs (curl's own rate moves by a third between runs).
+        state.counters["rate_to_curl"] = curlSeconds / downloadSeconds;
         state.counters["beyond_curl_ms_per_photo"] = (downloadSeconds - curlSeconds) / count * 1000;
         state.counters["service_ms_per_photo"] = photos.seconds / photos.count * 1000;
         state.counters["ratio_to_service"] = downloadSeconds / photos.seconds;
@@ -264,7 +267,7 @@ void BM_FullRun(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRun)
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -80,7 +80,7 @@ def main():
                    / python.get("parse_mb_per_s", math.nan))
     match_ratio = (median(parser, "BM_MatchOnly/2000", "bytes_per_second") / 1e6
                    / python.get("match_mb_per_s", math.nan))
-    full = "BM_FullRun/iterations:1/repeats:3/manual_time"
+    full = "BM_FullRun/iterations:1/repeats:5/manual_time"
 
     def walk(kind, latency, field):
         return median(program, f"BM_{kind}/{latency}/iterations:1/repeats:5/manual_time", field)
@@ -88,6 +88,7 @@ def main():
     startup = "BM_StartUp/iterations:1/repeats:5/manual_time"
     photos = median(program, full, "photos_per_s")
     curl = median(program, full, "curl_photos_per_s")
+    photo_ratio = median(program, full, "rate_to_curl")
     gap = max(worst(program, full, "walk_max_gap_ms"), worst(program, full, "download_max_gap_ms"))
     rows = [
         # (figure, goal text, measured text, met: True/False/None)
@@ -111,7 +112,7 @@ def main():
         ("  the same, every call its own hand-off", "(compare)", f"{row_ms:.3f} ms", None),
         ("UI thread's longest gap, run with download", "< 20 ms", f"{gap:.1f} ms", gap < 20),
         ("photos 30 KB, 0 ms: program / curl rate", ">= 0.9",
-         f"{photos / curl:.2f} ({photos:.0f}/s vs {curl:.0f}/s)", photos / curl >= 0.9),
+         f"{photo_ratio:.2f} ({photos:.0f}/s vs {curl:.0f}/s)", photo_ratio >= 0.9),
         ("  time per photo beyond curl's", "(report)",
          f"{median(program, full, 'beyond_curl_ms_per_photo'):.2f} ms", None),
     ]
@@ -129,6 +130,7 @@ def main():
                            / median(results, load_walk, "service_s"))
         load_photos = median(results, full, "photos_per_s")
         load_curl = median(results, full, "curl_photos_per_s")
+        load_ratio = median(results, full, "rate_to_curl")
         rows += [
             (f"load nice {nice}: walk 50 ms, window / curl", goal_text(to_curl_goal),
              f"{to_curl:.3f}", within(to_curl, to_curl_goal)),
@@ -136,8 +138,8 @@ def main():
              f"{to_service:.3f} (curl / service {curl_to_service:.3f})",
              within(to_service, to_service_goal)),
             (f"load nice {nice}: photos, program / curl rate", goal_text(photo_goal, ">="),
-             f"{load_photos / load_curl:.2f} ({load_photos:.0f}/s vs {load_curl:.0f}/s)",
-             within(load_photos / load_curl, photo_goal, at_least=True)),
+             f"{load_ratio:.2f} ({load_photos:.0f}/s vs {load_curl:.0f}/s)",
+             within(load_ratio, photo_goal, at_least=True)),
             (f"load nice {nice}: photos, program / service time", "(report)",
              f"{median(results, full, 'ratio_to_service'):.2f}", None),
         ]

@@ -11,7 +11,6 @@
 #include <QMessageBox>
 #include <QThread>
 #include <QUrl>
-#include <utility>
 
 #include "app/widgets/main_window.h"
 #include "app/widgets/picture_box.h"
@@ -170,10 +169,11 @@ void QtControlSurface::RunOnUiThread(const std::function<void()>& work) {
             }
             request->running = true;
         }
+        redrawFollows_ = false;
         if (!window_.isNull()) {
             work();
         }
-        const bool redrawFollows = std::exchange(redrawFollows_, false);
+        const bool redrawFollows = redrawFollows_;
         std::unique_lock lock(mutex_);
         request->done = true;
         lock.unlock();

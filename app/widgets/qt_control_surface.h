@@ -134,7 +134,7 @@ private:
 
     std::vector<QPointer<QMessageBox>> boxes_;  // UI thread only
     int batchDepth_ = 0;                        // UI thread only: batches running
-    bool redrawFollows_ = false;                // UI thread only: the last batch added rows
+    bool redrawFollows_ = false;                // UI thread only: the batch added rows
 };
 
 }  // namespace miyoutong
