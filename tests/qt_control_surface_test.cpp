@@ -25,6 +25,7 @@
 #include "common/program_directory.h"
 #include "control_surface_contract.h"
 #include "search/option_lists.h"
+#include "support/paint_counter.h"
 #include "support/qt_application.h"
 
 namespace miyoutong::testing_support {
@@ -177,16 +178,6 @@ TEST_F(QtControlSurfaceTest, AWorkersBatchRunsWholeOnTheUiThread) {
     EXPECT_EQ(window_->Results()->Rows().rowCount(), 1);
 }
 
-// Counts the paint events of the widgets it watches.
-class PaintCounter : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        count += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
-
 // A page of rows below the visible ones, with the count label after each row, reaches the
 // screen in one redraw of the box around the list and the label, not one for the label and
 // another for the scroll bar.
@@ -213,7 +204,7 @@ TEST_F(QtControlSurfaceTest, ABatchOfRowsIsRedrawnOnce) {
         appendPage();
     });
     settle();
-    PaintCounter paints;
+    testing_support::PaintCounter paints;
     window_->Widget(Control::分组框3)->installEventFilter(&paints);
     const int maximum = window_->Results()->verticalScrollBar()->maximum();
 

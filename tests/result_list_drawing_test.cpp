@@ -20,19 +20,13 @@
 
 #include "app/widgets/main_window.h"
 #include "app/widgets/result_list.h"
+#include "support/paint_counter.h"
 #include "support/qt_application.h"
 
 namespace miyoutong {
 namespace {
 
-class PaintCounter : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        count += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
+using testing_support::PaintCounter;
 
 // Public: the steps of a table below act on the fixture.
 class ResultListDrawingTest : public ::testing::Test {

@@ -32,6 +32,7 @@
 #include "bench/support/child_process.h"
 #include "bench/support/ui_gap_monitor.h"
 #include "common/gbk.h"
+#include "support/paint_counter.h"
 
 namespace miyoutong::bench {
 
@@ -98,16 +99,7 @@ public:
     }
 };
 
-// Counts the paint events of one widget.
-class PaintCounter : public QObject {
-public:
-    int count = 0;
-
-    bool eventFilter(QObject*, QEvent* event) override {
-        count += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
+using testing_support::PaintCounter;
 
 // Calls `painted` once, after the first paint of the widget it watches.
 class FirstPaintWatcher : public QObject {
