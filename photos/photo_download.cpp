@@ -1,5 +1,6 @@
 #include "photos/photo_download.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,22 +35,35 @@ RowPhoto ReadRow(ControlSurface& window, int row) {
     return photo;
 }
 
-void MarkRow(ControlSurface& window, int row, const std::string* savedName) {
-    if (savedName != nullptr) {
-        window.SetCellText(row, kColumnSavedPath, *savedName);
-        window.SetCellText(row, kColumnDownloadState, Gbk("下载完成"));
+// A row whose photo is done, and the name it was saved under (nothing when it was not).
+struct RowOutcome {
+    int row = 0;
+    std::optional<std::string> savedName;
+};
+
+void MarkRow(ControlSurface& window, const RowOutcome& outcome) {
+    if (outcome.savedName) {
+        window.SetCellText(outcome.row, kColumnSavedPath, *outcome.savedName);
+        window.SetCellText(outcome.row, kColumnDownloadState, Gbk("下载完成"));
     } else {
-        window.SetCellText(row, kColumnDownloadState, Gbk("下载失败"));
+        window.SetCellText(outcome.row, kColumnDownloadState, Gbk("下载失败"));
     }
 }
 
-// Fetches and saves one row's photo; true when the file now holds it.
-bool DownloadRowPhoto(ControlSurface& controls, const RowPhoto& photo, const StopFlag& stop) {
+// Fetches and saves one row's photo; true when the file now holds it. `whileUnderWay` runs once:
+// while the fetch is under way, or at once when there is nothing to fetch.
+bool DownloadRowPhoto(ControlSurface& controls, const RowPhoto& photo, const StopFlag& stop,
+                      const std::function<void()>& whileUnderWay) {
+    if (!photo.relativeName) {
+        whileUnderWay();
+        return false;
+    }
     long status = 0;
     bool complete = false;
     FetchOptions options = CancellableFetchOptions(controls, stop);
     options.statusCode = &status;
     options.complete = &complete;
+    options.whileUnderWay = whileUnderWay;
     const Bytes bytes = FetchBytes(photo.url, options);
     // A photo cut short (reset, stall, time bound) is no photo: it must not replace a whole one.
     if (stop || !complete || !IsSuccess(status) || bytes.empty()) {
@@ -61,7 +75,8 @@ bool DownloadRowPhoto(ControlSurface& controls, const RowPhoto& photo, const Sto
 }  // namespace
 
 void DownloadPhotos(ControlSurface& controls, const StopFlag& stop) {
-    // One hand-off to the window a photo: a row's marks travel with the reading of the next row.
+    // One hand-off to the window a photo, made while the photo's fetch is under way so that the
+    // window's turn overlaps the network's: it marks the row before and reads the row after.
     int rowCount = 0;
     RowPhoto next;
     controls.RunBatch([&](ControlSurface& window) {
@@ -70,22 +85,31 @@ void DownloadPhotos(ControlSurface& controls, const StopFlag& stop) {
             next = ReadRow(window, 0);
         }
     });
+    std::optional<RowOutcome> unmarked;
     for (int row = 0; row < rowCount; ++row) {
         if (stop) {
             return;
         }
         const RowPhoto photo = std::exchange(next, RowPhoto{});
-        const bool saved = photo.relativeName && DownloadRowPhoto(controls, photo, stop);
+        const auto handOff = [&] {
+            controls.RunBatch([&](ControlSurface& window) {
+                if (unmarked) {
+                    MarkRow(window, *unmarked);
+                }
+                if (row + 1 < rowCount) {
+                    next = ReadRow(window, row + 1);
+                }
+            });
+        };
+        const bool saved = DownloadRowPhoto(controls, photo, stop, handOff);
         if (stop) {
             return;
         }
-        controls.RunBatch([&](ControlSurface& window) {
-            MarkRow(window, row, saved ? &*photo.relativeName : nullptr);
-            if (row + 1 < rowCount) {
-                next = ReadRow(window, row + 1);
-            }
-        });
+        unmarked = RowOutcome{row, saved ? photo.relativeName : std::nullopt};
         controls.HandlePendingEvents();
+    }
+    if (unmarked) {
+        controls.RunBatch([&](ControlSurface& window) { MarkRow(window, *unmarked); });
     }
     if (stop) {
         return;

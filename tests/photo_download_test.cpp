@@ -5,8 +5,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fstream>
+#include <thread>
 
 #include "common/gbk.h"
 #include "common/memory_control_surface.h"
@@ -57,14 +60,16 @@ protected:
         controls_.SetCellText(row, kColumnDownloadState, Gbk("等待下载"));
     }
 
-    void ExpectFinished() {
-        const auto messages = controls_.Messages();
+    void ExpectFinished() { ExpectFinishedOn(controls_); }
+
+    static void ExpectFinishedOn(MemoryControlSurface& controls) {
+        const auto messages = controls.Messages();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, Gbk("相片下载完成"));
         EXPECT_EQ(messages[0].caption, Gbk("提示"));
         EXPECT_EQ(messages[0].flags, kMessageIconInformation);
-        EXPECT_TRUE(controls_.IsEnabled(Control::按钮1));
-        EXPECT_TRUE(controls_.IsEnabled(Control::组合框_性别));
+        EXPECT_TRUE(controls.IsEnabled(Control::按钮1));
+        EXPECT_TRUE(controls.IsEnabled(Control::组合框_性别));
     }
 
     HttpTestServer server_;
@@ -196,7 +201,8 @@ public:
     std::vector<int> markedAfterBatch;
 };
 
-// One hand-off to the window a photo: each row is marked as soon as its photo is saved.
+// One hand-off to the window a photo: each row is marked while the next photo is fetched, the
+// last one before the message.
 TEST_F(PhotoDownloadTest, OneHandOffAPhoto) {
     BatchCountingSurface controls;
     controls.SetProgramDirectory(dir_.str());
@@ -210,9 +216,81 @@ TEST_F(PhotoDownloadTest, OneHandOffAPhoto) {
                              server_.Url("/photo/q" + std::to_string(i) + ".jpg"));
     }
     DownloadPhotos(controls);
-    // The first reading, one a photo, and the unlocking at the end.
-    EXPECT_EQ(controls.markedAfterBatch, (std::vector<int>{0, 1, 2, 3, 3}));
+    // The first reading; one during each photo's fetch, marking the row before; the last row's
+    // marks; and the unlocking at the end.
+    EXPECT_EQ(controls.markedAfterBatch, (std::vector<int>{0, 0, 1, 2, 3, 3}));
     EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"m/700.jpg", "m/701.jpg", "m/702.jpg"}));
+}
+
+// Calls `onMarked` with the row a hand-off has just marked.
+class MarkWatchingSurface : public MemoryControlSurface {
+public:
+    void RunBatch(const std::function<void(ControlSurface&)>& batch) override {
+        const int before = MarkedRows();
+        MemoryControlSurface::RunBatch(batch);
+        const int after = MarkedRows();
+        markedRows = after;
+        if (after > before) {
+            onMarked(after - 1);
+        }
+    }
+    int MarkedRows() {
+        int marked = 0;
+        for (int row = 0; row < RowCount(); ++row) {
+            marked += CellText(row, kColumnDownloadState) == Gbk("下载完成") ? 1 : 0;
+        }
+        return marked;
+    }
+    std::function<void(int row)> onMarked;
+    std::atomic<int> markedRows{0};
+};
+
+// The window's turn overlaps the network's: a row is marked while the server works on the next
+// photo. The hand-off finds the next photo's request at the server, and the server answers it
+// only once it sees the row before marked.
+TEST_F(PhotoDownloadTest, ARowIsMarkedWhileTheServerWorksOnTheNextPhoto) {
+    constexpr int kRows = 3;
+    using Clock = std::chrono::steady_clock;
+    MarkWatchingSurface controls;
+    HttpTestServer server;
+    server.server().Get(R"(/held/(\d+)\.jpg)",
+                        [&](const httplib::Request& request, httplib::Response& response) {
+                            const int rowsBefore = std::stoi(request.matches[1].str());
+                            const auto deadline = Clock::now() + std::chrono::seconds(2);
+                            while (controls.markedRows < rowsBefore && Clock::now() < deadline) {
+                                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                            }
+                            response.set_content("photo", "image/jpeg");
+                        });
+    server.Start();
+    std::vector<int> rowsMarkedWithTheNextRequestOut;
+    controls.onMarked = [&](int row) {
+        if (row + 1 == kRows) {
+            return;
+        }
+        const std::string next = "/held/" + std::to_string(row + 1) + ".jpg";
+        const auto deadline = Clock::now() + std::chrono::seconds(2);
+        while (server.Hits(next) == 0 && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (server.Hits(next) > 0) {
+            rowsMarkedWithTheNextRequestOut.push_back(row);
+        }
+    };
+    controls.SetProgramDirectory(dir_.str());
+    controls.ComboAddItem(Control::组合框_性别, Gbk("请选择"), -1);
+    controls.ComboAddItem(Control::组合框_性别, Gbk("男"), 0);
+    controls.ComboSelect(Control::组合框_性别, 1);
+    for (int i = 0; i < kRows; ++i) {
+        const int row = controls.InsertRow(-1, std::to_string(i));
+        controls.SetCellText(row, kColumnMemberId, std::to_string(800 + i));
+        controls.SetCellText(row, kColumnPhotoUrl,
+                             server.Url("/held/" + std::to_string(i) + ".jpg"));
+    }
+    DownloadPhotos(controls);
+    EXPECT_EQ(rowsMarkedWithTheNextRequestOut, (std::vector<int>{0, 1}));
+    EXPECT_EQ(controls.MarkedRows(), kRows);
+    ExpectFinishedOn(controls);
 }
 
 TEST(PhotoStore, SaveReplacesWholeAndReadGivesItBack) {
