@@ -182,7 +182,6 @@ private:
         hooks.beforePage = [this](int page) {
             status_.Show("page " + std::to_string(page) + "/" + std::to_string(kLastResultPage) +
                          ", " + std::to_string(controls_.RowCount()) + " members");
-            rowsBeforePage_ = controls_.RowCount();
         };
         hooks.afterFetch = [this](const PageFetch& fetch) {
             if (!fetch.Failed()) {
@@ -197,8 +196,7 @@ private:
                         (options_.keepGoing ? " (going on)" : ""));
             return options_.keepGoing;
         };
-        hooks.afterParse = [this](int page) {
-            const int added = controls_.RowCount() - rowsBeforePage_;
+        hooks.afterRows = [this](int page, int added) {
             if (page == 1) {
                 firstPageRows_ = added;
             }
@@ -340,7 +338,7 @@ private:
     bool writeFailed_ = false;
     bool readerGone_ = false;
     int fetchedPages_ = 0, failedPages_ = 0;
-    int rowsBeforePage_ = 0, firstPageRows_ = 0;
+    int firstPageRows_ = 0;
     bool pageFiftyFiveFull_ = false;
     int photosSaved_ = 0, photosFailed_ = 0, photosKept_ = 0;
     double photoSeconds_ = 0;

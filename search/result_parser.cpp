@@ -1,6 +1,6 @@
 #include "search/result_parser.h"
 
-#include <array>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,15 +25,12 @@ const ParserTexts& Texts() {
     return texts;
 }
 
-// The texts of one entry for the result list columns taken from the page, in GBK.
-using EntryTexts = std::array<std::string, kPageColumns.size()>;
-
 // The most rows one hand-off to the window carries: a page holds 20, and a block of thousands
 // still reaches the window in pieces that each take it a few milliseconds.
 constexpr std::size_t kRowsPerBatch = 100;
 
-EntryTexts TextsOf(RegexHolder::Groups groups) {
-    EntryTexts texts;
+MemberTexts TextsOf(RegexHolder::Groups groups) {
+    MemberTexts texts;
     for (size_t i = 0; i < kPageColumns.size(); ++i) {
         const auto group = static_cast<size_t>(kPageColumns[i].group);
         texts[i] = Utf8ToGbk(group < groups.size() ? groups[group] : std::string_view());
@@ -41,7 +38,7 @@ EntryTexts TextsOf(RegexHolder::Groups groups) {
     return texts;
 }
 
-void AppendRow(ControlSurface& controls, const EntryTexts& entry) {
+void AppendRow(ControlSurface& controls, const MemberTexts& entry) {
     const ParserTexts& texts = Texts();
     const int count = controls.RowCount();
     const int row = controls.InsertRow(count, DecimalText(count));
@@ -59,42 +56,36 @@ void AppendRow(ControlSurface& controls, const EntryTexts& entry) {
     }
 }
 
-// Writes the rows found so far in one hand-off to the window.
-void AppendRows(ControlSurface& controls, std::vector<EntryTexts>& entries) {
-    if (entries.empty()) {
-        return;
-    }
-    controls.RunBatch([&entries](ControlSurface& window) {
-        for (const EntryTexts& entry : entries) {
-            AppendRow(window, entry);
-        }
-    });
-    entries.clear();
-}
-
 }  // namespace
 
-void ParseResultBlock(ControlSurface& controls, const RegexHolder& regex, std::string_view block) {
+std::vector<MemberTexts> MatchResultBlock(const RegexHolder& regex, std::string_view block) {
+    std::vector<MemberTexts> entries;
     if (block.empty() || regex.Empty()) {
-        return;
+        return entries;
     }
     // Matching works on characters; the conversion keeps bytes that are not GBK as private-use
     // characters, so every group turns back into exactly the bytes of the page. Its output is
     // valid UTF-8 whatever the block holds, so the matcher need not check it again.
     const std::string text = GbkToUtf8(block);
-    // Matching stays on the worker; the window gets the rows a batch at a time.
-    std::vector<EntryTexts> entries;
-    entries.reserve(kRowsPerBatch);
     regex.ForEachMatch(
-        text,
-        [&](RegexHolder::Groups groups) {
-            entries.push_back(TextsOf(groups));
-            if (entries.size() == kRowsPerBatch) {
-                AppendRows(controls, entries);
-            }
-        },
+        text, [&](RegexHolder::Groups groups) { entries.push_back(TextsOf(groups)); },
         RegexHolder::Subject::ValidUtf8);
-    AppendRows(controls, entries);
+    return entries;
+}
+
+void AppendResultRows(ControlSurface& controls, const std::vector<MemberTexts>& entries) {
+    for (std::size_t first = 0; first < entries.size(); first += kRowsPerBatch) {
+        const std::size_t end = std::min(entries.size(), first + kRowsPerBatch);
+        controls.RunBatch([&](ControlSurface& window) {
+            for (std::size_t i = first; i < end; ++i) {
+                AppendRow(window, entries[i]);
+            }
+        });
+    }
+}
+
+void ParseResultBlock(ControlSurface& controls, const RegexHolder& regex, std::string_view block) {
+    AppendResultRows(controls, MatchResultBlock(regex, block));
 }
 
 }  // namespace miyoutong

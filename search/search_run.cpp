@@ -1,5 +1,7 @@
 #include "search/search_run.h"
 
+#include <vector>
+
 #include "common/gbk.h"
 #include "common/option_lock.h"
 #include "common/text.h"
@@ -42,6 +44,22 @@ void FetchResultPages(ControlSurface& controls, const RegexHolder& regex, const 
         options.complete = &fetch.complete;
         options.failure = &fetch.failure;
     }
+    // A page's rows go to the window while the next page's request is at the server, so that the
+    // window's turn overlaps the server's; the last page's once the walk ends.
+    int unlistedPage = 0;
+    std::vector<MemberTexts> unlisted;
+    const auto listRows = [&] {
+        if (unlistedPage == 0) {
+            return;
+        }
+        AppendResultRows(controls, unlisted);
+        if (hooks.afterRows) {
+            hooks.afterRows(unlistedPage, static_cast<int>(unlisted.size()));
+        }
+        unlistedPage = 0;
+        unlisted.clear();
+    };
+    options.whileUnderWay = listRows;
 
     for (int page = 1; page <= kLastResultPage && !stop; ++page) {
         if (hooks.beforePage) {
@@ -58,11 +76,10 @@ void FetchResultPages(ControlSurface& controls, const RegexHolder& regex, const 
         if (HoldsNoResultText(pageText)) {
             break;
         }
-        ParseResultBlock(controls, regex, CutMemberBlock(pageText));
-        if (hooks.afterParse) {
-            hooks.afterParse(page);
-        }
+        unlisted = MatchResultBlock(regex, CutMemberBlock(pageText));
+        unlistedPage = page;
     }
+    listRows();
 }
 
 void WalkResultPages(ControlSurface& controls, const RegexHolder& regex, const std::string& prefix,

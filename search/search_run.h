@@ -40,13 +40,16 @@ struct PageWalkHooks {
     std::function<void(int page)> beforePage;  // before each fetch (progress)
     // After each fetch that was not stopped; false ends the walk there, the page unread.
     std::function<bool(const PageFetch&)> afterFetch;
-    std::function<void(int page)> afterParse;  // after a page's rows were added
-    FetchLimits limits;                        // time and size bounds of each fetch
+    // After a page's rows were added to the list (`rows` of them): while the next page is being
+    // fetched, or when the walk ends.
+    std::function<void(int page, int rows)> afterRows;
+    FetchLimits limits;  // time and size bounds of each fetch
 };
 
 // The page loop of WalkResultPages alone: fetches pages 1 to 55 of the prefix, stops at the page
-// that holds the no-result text and parses the member block of every other page. Ends at once
-// when `stop` is set.
+// that holds the no-result text and parses the member block of every other page. A page's rows
+// are added while the next page is fetched (or when the walk ends), in page order. Ends at once
+// when `stop` is set, with the rows of every page parsed before it added.
 void FetchResultPages(ControlSurface& controls, const RegexHolder& regex, const std::string& prefix,
                       const StopFlag& stop = NeverStop(), const PageWalkHooks& hooks = {});
 
