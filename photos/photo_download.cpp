@@ -85,11 +85,8 @@ void DownloadPhotos(ControlSurface& controls, const StopFlag& stop) {
             next = ReadRow(window, 0);
         }
     });
-    std::optional<RowOutcome> unmarked;
-    for (int row = 0; row < rowCount; ++row) {
-        if (stop) {
-            return;
-        }
+    std::optional<RowOutcome> unmarked;  // done before any stop, so it is marked whatever comes
+    for (int row = 0; row < rowCount && !stop; ++row) {
         const RowPhoto photo = std::exchange(next, RowPhoto{});
         const auto handOff = [&] {
             controls.RunBatch([&](ControlSurface& window) {
@@ -100,10 +97,11 @@ void DownloadPhotos(ControlSurface& controls, const StopFlag& stop) {
                     next = ReadRow(window, row + 1);
                 }
             });
+            unmarked.reset();
         };
         const bool saved = DownloadRowPhoto(controls, photo, stop, handOff);
         if (stop) {
-            return;
+            return;  // this photo's row stays as it was
         }
         unmarked = RowOutcome{row, saved ? photo.relativeName : std::nullopt};
         controls.HandlePendingEvents();

@@ -187,6 +187,27 @@ TEST_F(PhotoDownloadTest, StopEndsTheDownloadSilently) {
     EXPECT_FALSE(controls_.IsEnabled(Control::按钮1));
 }
 
+// A photo saved before the stop keeps its row's marks; the download goes no further.
+TEST_F(PhotoDownloadTest, StopAfterASavedPhotoStillMarksItsRow) {
+    for (int i = 0; i < 3; ++i) {
+        AddRow(std::to_string(i), server_.Url("/photo/p" + std::to_string(i) + ".jpg"));
+    }
+    StopFlag stop{false};
+    controls_.SetPendingEventsHook([&] {
+        if (!dir_.Files().empty()) {
+            stop = true;
+        }
+    });
+    DownloadPhotos(controls_, stop);
+    EXPECT_EQ(dir_.Files(), std::vector<std::string>{"f/0.jpg"});
+    EXPECT_EQ(server_.TotalHits(), 1);
+    EXPECT_EQ(controls_.CellText(0, kColumnDownloadState), Gbk("下载完成"));
+    EXPECT_EQ(controls_.CellText(0, kColumnSavedPath), "f/0.jpg");
+    EXPECT_EQ(controls_.CellText(1, kColumnDownloadState), Gbk("等待下载"));
+    EXPECT_TRUE(controls_.Messages().empty());
+    EXPECT_FALSE(controls_.IsEnabled(Control::按钮1));
+}
+
 // Counts the hand-offs to the window and what each one found marked.
 class BatchCountingSurface : public MemoryControlSurface {
 public:
