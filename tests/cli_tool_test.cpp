@@ -27,6 +27,7 @@
 #include "support/sanitizer_slowdown.h"
 #include "support/scripted_http_server.h"
 #include "support/temp_directory.h"
+#include "support/wait_for.h"
 
 namespace miyoutong {
 namespace {
@@ -41,6 +42,7 @@ using testing_support::ScriptedConnection;
 using testing_support::ScriptedHttpServer;
 using testing_support::ScriptedResponse;
 using testing_support::TempDirectory;
+using testing_support::WaitFor;
 
 constexpr char kSearchPath[] = "/search/getfastmdata.jsps";
 constexpr char kHeader[] =
@@ -160,17 +162,6 @@ int Wait(ChildProcess& child, std::chrono::milliseconds bound) {
         return -1;
     }
     return *exitCode;
-}
-
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
 }
 
 std::vector<std::string> PartFiles(const TempDirectory& dir) {

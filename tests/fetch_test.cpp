@@ -14,6 +14,7 @@
 #include "common/gbk.h"
 #include "support/raw_http_server.h"
 #include "support/sanitizer_slowdown.h"
+#include "support/wait_for.h"
 
 namespace miyoutong {
 namespace {
@@ -572,10 +573,7 @@ TEST(FetchWaiting, WorkWhileUnderWayOverlapsTheServersAnswer) {
     LibraryServer server;
     std::atomic<bool> workDone{false};
     server.Routes().Get("/", [&](const httplib::Request&, httplib::Response& response) {
-        const auto deadline = Clock::now() + 3s;
-        while (!workDone && Clock::now() < deadline) {
-            std::this_thread::sleep_for(1ms);
-        }
+        testing_support::WaitFor([&] { return workDone.load(); }, 3s);
         response.set_content(workDone ? "after the work" : "no work seen", "text/plain");
     });
     FetchOptions options;

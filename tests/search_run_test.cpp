@@ -15,12 +15,14 @@
 #include "support/result_page.h"
 #include "support/temp_directory.h"
 #include "support/threads_cannot_start.h"
+#include "support/wait_for.h"
 
 namespace miyoutong {
 namespace {
 
 using testing_support::HttpTestServer;
 using testing_support::MemberEntry;
+using testing_support::WaitFor;
 
 const char kSearchPath[] = "/search/getfastmdata.jsps";
 
@@ -151,25 +153,18 @@ public:
 // on the next page. The hand-off finds the next page's request at the server, and the server
 // answers it only once it sees the page before listed.
 TEST_F(SearchRunTest, APagesRowsAreListedWhileTheServerWorksOnTheNextPage) {
-    using Clock = std::chrono::steady_clock;
     constexpr int kPages = 3;
-    const auto waitFor = [](const std::function<bool()>& condition) {
-        const auto deadline = Clock::now() + std::chrono::seconds(2);
-        while (!condition() && Clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return condition();
-    };
+    constexpr auto kBound = std::chrono::seconds(2);
     RowWatchingSurface controls;
     service_.noResultPage = kPages + 1;
     service_.override = [&](int page) {
-        waitFor([&] { return controls.rows >= (page - 1) * service_.perPage; });
+        WaitFor([&] { return controls.rows >= (page - 1) * service_.perPage; }, kBound);
         return PageHtml(page);
     };
     std::vector<int> pagesListedWithTheNextRequestOut;
     controls.onRows = [&](int rows) {
         const int pagesListed = rows / service_.perPage;
-        if (waitFor([&] { return PageRequests() > pagesListed; })) {
+        if (WaitFor([&] { return PageRequests() > pagesListed; }, kBound)) {
             pagesListedWithTheNextRequestOut.push_back(pagesListed);
         }
     };
