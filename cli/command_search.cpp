@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/criteria_check.h"
 #include "cli/interrupt.h"
 #include "cli/options.h"
 #include "cli/photo_jobs.h"
@@ -117,9 +118,6 @@ void PrepareControls(MemoryControlSurface& controls, const SearchOptions& option
 std::string CheckOptions(SearchOptions& options) {
     if (std::string error = NormalizeHost(options.host); !error.empty()) {
         return error;
-    }
-    if (options.criteria.gender != 0 && options.criteria.gender != 1) {
-        return "--gender must be 0 (men) or 1 (women)";
     }
     if (options.format == "jsonl" && options.encoding == "gbk") {
         return "--format jsonl is always UTF-8; --encoding gbk is for csv and tsv";
@@ -347,6 +345,9 @@ private:
 int RunSearchCommand(SearchOptions& options) {
     if (const std::string error = CheckOptions(options); !error.empty()) {
         return UsageError("search", error);
+    }
+    if (const int code = CheckCriteria("search", options.criteria, true); code != kSuccess) {
+        return code;
     }
     RegexHolder regex;
     if (!regex.Create()) {

@@ -72,7 +72,8 @@ void AddCriteriaOptions(CLI::App& command, CriteriaOptions& criteria, bool gende
     AddItemOption(command, "--start-region", criteria.startRegion,
                   "start region: item values as 'miyoutong-cli regions' lists them (lines 1)");
     AddItemOption(command, "--end-region", criteria.endRegion,
-                  "end region of the start region (lines 2 of 'miyoutong-cli regions')");
+                  "an end region listed under the start region (lines 2 of 'miyoutong-cli "
+                  "regions'); a start region whose list has no 不限 (海外) needs one");
     AddItemOption(command, "--marriage", criteria.marriage,
                   "marital status: " + StoredItems(Control::组合框_婚姻状况));
     AddItemOption(command, "--salary", criteria.salary,
@@ -81,6 +82,11 @@ void AddCriteriaOptions(CLI::App& command, CriteriaOptions& criteria, bool gende
                   "education: " + StoredItems(Control::组合框_教育程度));
     AddItemOption(command, "--h1", criteria.h1, "lowest height in cm: 129 to 210");
     AddItemOption(command, "--h2", criteria.h2, "highest height in cm: 129 to 210");
+    command
+        .add_option("--region-db", criteria.regionDatabase,
+                    "the region database whose lists --start-region and --end-region are "
+                    "checked against (default data.db beside the program)")
+        ->type_name("FILE");
 }
 
 void AddHostOption(CLI::App& command, std::string& host, bool required) {

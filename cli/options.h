@@ -16,12 +16,13 @@ namespace miyoutong::cli {
 struct CriteriaOptions {
     int gender = -1, agebegin = -1, ageend = -1, startRegion = -1, endRegion = -1;
     int marriage = -1, salary = -1, education = -1, h1 = -1, h2 = -1;
+    std::string regionDatabase;  // the region lists the regions are checked against; empty: data.db
 
     SearchCriteria ToCriteria() const;
 };
 
 // Adds --gender, --agebegin ... --h2 to the command, each taking a whole decimal integer (the
-// last one given counts), with the item values each list holds in its help line.
+// last one given counts), with the item values each list holds in its help line, and --region-db.
 void AddCriteriaOptions(CLI::App& command, CriteriaOptions& criteria, bool genderRequired);
 
 // Adds --host HOST[:PORT].
