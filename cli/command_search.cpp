@@ -382,15 +382,16 @@ CommandRun DefineSearch(CLI::App& command) {
         .add_option("--download", options->downloadDirectory,
                     "save the photos into DIR/m or DIR/f as the window does")
         ->type_name("DIR");
-    command.add_option("--jobs,-j", options->jobs, "photos fetched at once, 1 to 16 (default 4)")
-        ->type_name("N")
-        ->check(CLI::Range(1, kMaxPhotoJobs));
-    command
-        .add_option("--timeout", options->timeoutSeconds,
-                    "seconds a connection may take to open, and a page or photo may go "
-                    "without data, before it counts as failed (default 18)")
-        ->type_name("S")
-        ->check(CLI::Range(0.1, 600.0));
+    AddNumberOption(
+        command, "--jobs,-j", options->jobs,
+        {1, kMaxPhotoJobs, true, "a whole number from 1 to " + std::to_string(kMaxPhotoJobs)},
+        "photos fetched at once, 1 to 16 (default 4)")
+        ->type_name("N");
+    AddNumberOption(command, "--timeout", options->timeoutSeconds,
+                    {0.1, 600, false, "seconds from 0.1 to 600"},
+                    "seconds a connection may take to open, and a page or photo may go without "
+                    "data, before it counts as failed (default 18)")
+        ->type_name("S");
     command.add_flag("--skip-existing", options->skipExisting,
                      "keep a photo whose file is there and not empty (the row reads as saved)");
     command.add_flag("--keep-going", options->keepGoing,
@@ -399,18 +400,14 @@ CommandRun DefineSearch(CLI::App& command) {
     command
         .add_option("--output,-o", options->output, "write the rows to FILE, not standard output")
         ->type_name("FILE");
-    command
-        .add_option("--format", options->format,
+    AddChoiceOption(command, "--format", options->format, {"tsv", "csv", "jsonl"},
                     "tsv (default; in a field \\\\, \\t, \\r and \\n stand for backslash, tab, "
                     "CR and LF), csv (quoted where needed) or jsonl (one JSON object a member)")
-        ->type_name("FORMAT")
-        ->check(CLI::IsMember({"tsv", "csv", "jsonl"}));
-    command
-        .add_option("--encoding", options->encoding,
+        ->type_name("FORMAT");
+    AddChoiceOption(command, "--encoding", options->encoding, {"utf-8", "gbk"},
                     "utf-8 (default) or gbk: the page's own bytes, for spreadsheets on a "
                     "Chinese Windows")
-        ->type_name("ENC")
-        ->check(CLI::IsMember({"utf-8", "gbk"}));
+        ->type_name("ENC");
     command.add_flag("--bom", options->bom, "start a UTF-8 file with a byte-order mark (Excel)");
     command.add_flag("--raw-cells", options->rawCells,
                      "in CSV, write cells starting with = + - @ tab or CR as they are, not "

@@ -102,11 +102,13 @@ CriteriaCheck CheckRegions(const CriteriaOptions& criteria) {
                                        : IndexOfValue(lists, end, criteria.endRegion) >= 0) {
         return {};
     }
-    const std::string startName = DecimalText(criteria.startRegion) + " " +
-                                  GbkToUtf8(lists.ComboItemText(start, startIndex));
+    const std::string startName =
+        DecimalText(criteria.startRegion) + " " + GbkToUtf8(lists.ComboItemText(start, startIndex));
     if (criteria.endRegion == -1) {
-        return {kUsageError, "--start-region " + startName + " has no end region 不限: give "
-                             "--end-region, one of " + ItemsText(lists, end, true)};
+        return {kUsageError, "--start-region " + startName +
+                                 " has no end region 不限: give "
+                                 "--end-region, one of " +
+                                 ItemsText(lists, end, true)};
     }
     return NotInList("--end-region", criteria.endRegion,
                      "an end region of start region " + startName, ItemsText(lists, end, true));

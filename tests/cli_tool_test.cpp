@@ -145,13 +145,15 @@ struct Started {
     ChildProcess child;
 };
 
-// Starts the CLI with standard output into `outPath` (a file of `dir` when empty).
+// Starts the CLI with standard output into `outPath` (a file of `dir` when empty), in the folder
+// `workDir` (the test's own when empty).
 Started Start(const TempDirectory& dir, const std::vector<std::string>& args,
-              const std::string& outPath = "") {
+              const std::string& outPath = "", const std::string& workDir = "") {
     const std::filesystem::path out =
         outPath.empty() ? dir.path() / "stdout" : std::filesystem::path(outPath);
     const std::filesystem::path err = dir.path() / "stderr";
-    return {out, err, ChildProcess(MIYOUTONG_CLI, args, ChildStreams().Out(out).Err(err))};
+    return {out, err,
+            ChildProcess(MIYOUTONG_CLI, args, ChildStreams().Out(out).Err(err).Dir(workDir))};
 }
 
 // The exit code, or -1 when the program did not exit on its own within `bound`.
@@ -184,7 +186,13 @@ struct Expect {
     std::vector<std::string> errHas;
     std::vector<std::string> errLacks = {};
     int outLines = -1;  // -1: any number
+    std::vector<std::string> outLacks = {};
 };
+
+// The parser's own wording, which a refusal must not show.
+const std::vector<std::string> kParserWording = {
+    "required but received", " required ",   "Could not convert",      "not in {",
+    "not in range",          "A subcommand", "The following argument", "is required ("};
 
 struct Case {
     std::string name;
@@ -243,12 +251,29 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
          {0,
           {"--host", "--gender V REQUIRED", "0 男, 1 女", "1 未婚, 3 离异, 4 丧偶", "--keep-going",
            "--jobs", "--skip-existing", "--bom", "--encoding", "--raw-cells", "--quiet", "--format",
-           "\\t", "--timeout", "130", "143"},
-          {}}},
-        {"url help", {"url", "--help"}, {}, {0, {"--host", "--education", "3 高中及以下"}, {}}},
-        {"parse help", {"parse", "--help"}, {}, {0, {"--block", "FILE"}, {}}},
-        {"fetch help", {"fetch", "--help"}, {}, {0, {"--fail", "--text", "URL"}, {}}},
-        {"regions help", {"regions", "--help"}, {}, {0, {"FILE"}, {}}},
+           "\\t", "--timeout", "130", "143", "141"},
+          {},
+          {},
+          -1,
+          {"3 parse"}}},
+        {"url help",
+         {"url", "--help"},
+         {},
+         {0,
+          {"--host", "--education", "3 高中及以下", "--region-db"},
+          {},
+          {},
+          -1,
+          {"130", "3 parse"}}},
+        {"parse help",
+         {"parse", "--help"},
+         {},
+         {0, {"--block", "FILE", "3 parse found the no-result page"}, {}, {}, -1, {"130"}}},
+        {"fetch help",
+         {"fetch", "--help"},
+         {},
+         {0, {"--fail", "--text", "URL"}, {}, {}, -1, {"130", "3 parse"}}},
+        {"regions help", {"regions", "--help"}, {}, {0, {"FILE"}, {}, {}, -1, {"130", "3 parse"}}},
         {"version", {"--version"}, {}, {0, {"miyoutong-cli " MIYOUTONG_VERSION "\n"}, {}}},
         {"no command", {}, {}, {2, {}, {"miyoutong-cli"}}},
         {"unknown command", {"frobnicate"}, {}, {2, {}, {"frobnicate"}}},
@@ -256,7 +281,63 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
          with({"--frobnicate", "x"}),
          {},
          {2, {}, {"unknown option '--frobnicate'"}, {"'x'"}, 0}},
-        {"gender required", {"search", "--host", "{site}"}, {}, {2, {}, {"--gender"}, {}, 0}},
+        {"gender required",
+         {"search", "--host", "{site}"},
+         {},
+         {2, {}, {"--gender is required: gender: 0 男, 1 女"}, {}, 0}},
+        {"a misspelt option is named, not the option it misses",
+         {"search", "--host", "{site}", "--gendr", "1"},
+         {},
+         {2, {}, {"unknown option '--gendr'"}, {"--gender"}, 0}},
+        {"an unknown option before a bad value",
+         with({"--format", "xml", "--colour", "red"}),
+         {},
+         {2, {}, {"unknown option '--colour'"}, {"--format"}, 0}},
+        {"unknown short option at the top", {"-V"}, {}, {2, {}, {"unknown option '-V'"}, {}, 0}},
+        {"unknown long option at the top",
+         {"--bogus"},
+         {},
+         {2, {}, {"unknown option '--bogus'"}, {"command is needed"}, 0}},
+        {"no command, nothing else", {}, {}, {2, {}, {"a command is needed: search, url"}, {}, 0}},
+        {"fetch needs its URL", {"fetch"}, {}, {2, {}, {"URL is required"}, {}, 0}},
+        {"value missing at the end",
+         {"search", "--host", "{site}", "--gender"},
+         {},
+         {2, {}, {"option --gender needs a value"}, {}, 0}},
+        {"a switch given a value",
+         with({"--quiet=abc"}),
+         {},
+         {2, {}, {"option --quiet is a switch"}, {}, 0}},
+        {"jobs not a number",
+         with({"--jobs", "x"}),
+         {},
+         {2, {}, {"--jobs takes a whole number from 1 to 16, not 'x'"}, {}, 0}},
+        {"jobs with a fraction", with({"--jobs", "2.5"}), {}, {2, {}, {"--jobs"}, {}, 0}},
+        {"timeout not a number",
+         with({"--timeout", "soon"}),
+         {},
+         {2, {}, {"--timeout takes seconds from 0.1 to 600, not 'soon'"}, {}, 0}},
+        {"port too large",
+         {"search", "--host", "127.0.0.1:99999", "--gender", "1"},
+         {},
+         {2, {}, {"port from 1 to 65535", "127.0.0.1:99999"}, {}, 0}},
+        {"port not a number",
+         {"search", "--host", "h:abc", "--gender", "1"},
+         {},
+         {2, {}, {"port from 1 to 65535"}, {}, 0}},
+        {"port zero", {"url", "--host", "h:0"}, {}, {2, {}, {"port from 1 to 65535"}, {}, 0}},
+        {"bracketed IPv6 address with a port",
+         {"url", "--host", "[::1]:8080"},
+         {},
+         {0, {"http://[::1]:8080/search/"}, {}, {}, 1}},
+        {"an option as the host",
+         {"search", "--host", "--gendr", "--gender", "1"},
+         {},
+         {2, {}, {"--host needs a host name or address, not '--gendr'"}, {}, 0}},
+        {"an argument after -- at the top",
+         with({"--", "x"}),
+         {},
+         {2, {}, {"unexpected argument 'x'"}, {}, 0}},
         {"bad gender",
          with({"--gender", "2"}),
          {},
@@ -264,7 +345,10 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
         {"search needs a gender", with({"--gender", "-1"}), {}, {2, {}, {"--gender -1"}, {}, 0}},
         {"gender not a number", with({"--gender", "x"}), {}, {2, {}, {"--gender", "'x'"}, {}, 0}},
         {"missing value", {"search", "--gender", "1", "--host"}, {}, {2, {}, {"--host"}, {}, 0}},
-        {"bad format", with({"--format", "xml"}), {}, {2, {}, {"--format"}, {}, 0}},
+        {"bad format",
+         with({"--format", "xml"}),
+         {},
+         {2, {}, {"--format takes tsv, csv or jsonl, not 'xml'"}, {}, 0}},
         {"jobs too many", with({"--jobs", "17"}), {}, {2, {}, {"--jobs"}, {}, 0}},
         {"jobs none", with({"--jobs", "0"}), {}, {2, {}, {"--jobs"}, {}, 0}},
         {"jsonl in gbk",
@@ -446,6 +530,14 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
          with({}),
          formulaPage,
          {0, {"\t-5+@x\\r\t", "\t=HYPERLINK(\"http://x\",\"y\"),z\t"}, {}, {}, 3}},
+        {"format in capitals",
+         with({"--format", "CSV", "--encoding", "UTF-8"}),
+         Pages(1),
+         {0, {"序号,会员ID,昵称"}, {}, {}, 21}},
+        {"an option given twice counts as given last",
+         with({"--format", "csv", "--format", "jsonl", "--download", "a", "--download", "b"}),
+         Pages(1),
+         {0, {"{\"index\":\"0\",", "\"saved_path\":\"f/100.jpg\""}, {}, {}, 20}},
         {"bom",
          with({"--bom", "--format", "csv"}),
          Pages(1),
@@ -528,6 +620,16 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
          {},
          "/dev/full"},
         {"parse a folder", {"parse", "{dir}"}, {}, {1, {}, {"Is a directory"}, {}, 0}},
+        {"-- ends the options",
+         {"parse", "--", "-p.html"},
+         {},
+         {0, {"21035317\t小雨\t"}, {}, {}, 20},
+         GoodPhoto,
+         "",
+         [](const TempDirectory& dir) {
+             std::filesystem::copy_file(MIYOUTONG_FIXTURES_DIR "/search/result_page_20.html",
+                                        dir.path() / "-p.html");
+         }},
         {"parse full disk",
          {"parse", MIYOUTONG_FIXTURES_DIR "/search/result_page_20.html"},
          {},
@@ -561,7 +663,7 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
             args.push_back(Filled(arg, values));
         }
         TempDirectory io;
-        Started started = Start(io, args, c.stdoutPath);
+        Started started = Start(io, args, c.stdoutPath, dir.str());
         ASSERT_TRUE(started.child.Started());
         EXPECT_EQ(Wait(started.child, kBound), c.expect.exitCode);
         const std::string out = c.stdoutPath.empty() ? ReadWholeFile(started.out) : "";
@@ -576,12 +678,18 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
         for (const std::string& text : c.expect.errLacks) {
             EXPECT_EQ(err.find(text), std::string::npos) << text << "\n--- err:\n" << err;
         }
+        for (const std::string& text : c.expect.outLacks) {
+            EXPECT_EQ(out.find(text), std::string::npos) << text << "\n--- out:\n" << out;
+        }
         if (c.expect.outLines >= 0) {
             EXPECT_EQ(Lines(out).size(), static_cast<size_t>(c.expect.outLines))
                 << out.substr(0, 2000);
         }
         if (c.expect.exitCode == 2) {
             EXPECT_EQ(Lines(err).size(), 1u) << err;
+            for (const std::string& text : kParserWording) {
+                EXPECT_EQ(err.find(text), std::string::npos) << text << "\n--- err:\n" << err;
+            }
         }
         if (c.expect.exitCode == 0 && c.args.size() > 0 && c.args[0] != "search") {
             EXPECT_EQ(err, "");
@@ -722,6 +830,59 @@ TEST_F(CliToolTest, ParallelDownloadEndsAsTheSerialOne) {
             const Run many = download(parallel);
             EXPECT_EQ(many.out, one.out) << jobs;
             EXPECT_EQ(many.files, one.files) << jobs;
+        }
+    }
+}
+
+// ---- help ----
+
+// Columns on a terminal: the CJK characters of the help texts (three UTF-8 bytes from 0xE3 to
+// 0xE9) take two, every other character one.
+size_t Columns(const std::string& line) {
+    size_t columns = 0;
+    for (size_t i = 0; i < line.size();) {
+        const auto lead = static_cast<unsigned char>(line[i]);
+        const bool cjk = lead >= 0xE3 && lead <= 0xE9;
+        columns += cjk ? 2 : 1;
+        i += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    }
+    return columns;
+}
+
+TEST(CliHelp, LinesFitTheTerminalWithAGapBeforeEachDescription) {
+    for (const std::string width : {"60", "100"}) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--help"}, {"search", "--help"}, {"url", "--help"}}) {
+            SCOPED_TRACE(width + " " + args[0]);
+            const auto help = testing_support::RunProgramWith(MIYOUTONG_CLI, args, "",
+                                                              {"COLUMNS=" + width}, std::nullopt);
+            ASSERT_EQ(help.exitCode, 0);
+            const auto lines = Lines(help.out);
+            // Descriptions start at the column where their continued lines start.
+            size_t column = 0;
+            for (const std::string& line : lines) {
+                EXPECT_LE(Columns(line), std::stoul(width)) << line;
+                if (line.starts_with("    ") && line.find_first_not_of(' ') != std::string::npos) {
+                    column = line.find_first_not_of(' ');
+                }
+            }
+            ASSERT_GT(column, 4u) << help.out;
+            // An option, two spaces at least, its description; or the option alone and its
+            // description below.
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const std::string& line = lines[i];
+                if (!line.starts_with("  -")) {
+                    continue;
+                }
+                const size_t gap = line.find("  ", 2);
+                if (gap == std::string::npos) {
+                    ASSERT_LT(i + 1, lines.size()) << line;
+                    EXPECT_EQ(lines[i + 1].find_first_not_of(' '), column) << line;
+                } else {
+                    EXPECT_LE(gap + 2, column) << line;
+                    EXPECT_EQ(line.find_first_not_of(' ', gap), column) << line;
+                }
+            }
         }
     }
 }
