@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -18,11 +19,14 @@
 
 #include "app/widgets/group_box.h"
 #include "app/widgets/hyperlink_label.h"
+#include "app/widgets/info_label.h"
 #include "app/widgets/picture_box.h"
 #include "app/widgets/qt_control_surface.h"
 #include "app/widgets/result_list.h"
+#include "app/widgets/song_font.h"
 #include "common/gbk.h"
 #include "search/option_lists.h"
+#include "support/info_label_fault.h"
 #include "support/qt_application.h"
 
 namespace miyoutong {
@@ -313,6 +317,49 @@ TEST_F(MainWindowTest, DropDownListsArePlainListsOf160PixelsInAll) {
     EXPECT_EQ(popup->height() + ages->height(), 160);
     EXPECT_GE(popup->y(), ages->mapToGlobal(QPoint(0, 0)).y() + ages->height() - 1);  // drops below
     ages->hidePopup();
+}
+
+// ---- the member info ----
+
+// Five fields in view whatever the values: blank lines of a full line between them while there
+// is room, thinner ones where the values wrap onto more lines, and a smaller font only where even
+// that is not enough.
+TEST_F(MainWindowTest, MemberInfoShowsItsFiveFieldsWhateverTheValues) {
+    auto* label = Find<InfoLabel>("标签10");
+    ASSERT_NE(label, nullptr);
+    const int pitch = SongLinePitch(label->font());
+    const int pixels = QFontInfo(label->font()).pixelSize();
+    struct Case {
+        const char* id;
+        const char* nickname;
+        const char* region;
+        bool fullBlankLines;
+        bool smallerFont;
+    };
+    const Case cases[] = {
+        {"3818028", "小雨", "广东 广州", true, false},
+        // The demo service's widest values: the ID wraps in a face with wide digits.
+        {"22540956", "Demo山云测试", "贵州 黔西南布依族苗族自治州", false, false},
+        {"22540956", "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六",
+         "贵州 黔西南布依族苗族自治州", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " " + c.nickname + " " + c.region);
+        label->setText(Q("会员ID：%1\r\n\r\n昵  称：%2\r\n\r\n年  龄：37岁\r\n\r\n地  "
+                         "区：%3\r\n\r\n诚信值：100")
+                           .arg(Q(c.id), Q(c.nickname), Q(c.region)));
+        const auto fault = testing_support::InfoLabelFault(*label);
+        EXPECT_FALSE(fault.has_value()) << fault.value_or("");
+        std::vector<int> fieldTops;
+        for (const InfoLabel::Line& line : label->Lines()) {
+            if (line.text.contains(QChar(0xFF1A))) {
+                fieldTops.push_back(line.top);
+            }
+        }
+        ASSERT_EQ(fieldTops.size(), 5u);
+        EXPECT_EQ(fieldTops[1] - fieldTops[0] == 2 * pitch, c.fullBlankLines);
+        EXPECT_EQ(QFontInfo(label->DrawnFont()).pixelSize() < pixels, c.smallerFont);
+    }
 }
 
 // ---- keyboard ----
