@@ -362,6 +362,31 @@ TEST_F(MainWindowTest, MemberInfoShowsItsFiveFieldsWhateverTheValues) {
     }
 }
 
+// A skin may give the font in points; the pitch is then that of the pixel size the font resolves
+// to, not the face's own line (17 pixels for Noto CJK at 12).
+TEST_F(MainWindowTest, MemberInfoInAFontGivenInPoints) {
+    auto* label = Find<InfoLabel>("标签10");
+    ASSERT_NE(label, nullptr);
+    label->setStyleSheet(QStringLiteral("font-size: 9pt"));
+    label->ensurePolished();
+    const QFont points = label->font();
+    ASSERT_EQ(points.pixelSize(), -1);
+    QFont pixels = points;
+    pixels.setPixelSize(QFontInfo(points).pixelSize());
+    EXPECT_EQ(SongLinePitch(points), QFontInfo(points).pixelSize());
+    EXPECT_EQ(SongLineBaseline(points), SongLineBaseline(pixels));
+
+    label->setText(
+        Q("会员ID：3818028\r\n\r\n昵  称：小雨\r\n\r\n年  龄：26岁\r\n\r\n地  区：广东 "
+          "广州\r\n\r\n诚信值：4"));
+    const auto fault = testing_support::InfoLabelFault(*label);
+    EXPECT_FALSE(fault.has_value()) << fault.value_or("");
+    const std::vector<InfoLabel::Line> lines = label->Lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[2].top - lines[0].top, 2 * QFontInfo(points).pixelSize());
+    EXPECT_EQ(QFontInfo(label->DrawnFont()).pixelSize(), QFontInfo(points).pixelSize());
+}
+
 // ---- keyboard ----
 
 TEST_F(MainWindowTest, EscapeClosesTheWindowFromAnyControl) {
