@@ -25,6 +25,7 @@
 #include "app/widgets/result_list.h"
 #include "app/widgets/song_font.h"
 #include "common/gbk.h"
+#include "common/option_lock.h"
 #include "search/option_lists.h"
 #include "support/info_label_fault.h"
 #include "support/qt_application.h"
@@ -317,6 +318,55 @@ TEST_F(MainWindowTest, DropDownListsArePlainListsOf160PixelsInAll) {
     EXPECT_EQ(popup->height() + ages->height(), 160);
     EXPECT_GE(popup->y(), ages->mapToGlobal(QPoint(0, 0)).y() + ages->height() - 1);  // drops below
     ages->hidePopup();
+}
+
+// ---- the option lock ----
+
+// Records the object names of the window's controls in the order their enabled state changes.
+class EnabledChanges : public QObject {
+public:
+    explicit EnabledChanges(QWidget& window) {
+        for (const Row& row : kDescription) {
+            if (QWidget* control = window.findChild<QWidget*>(Q(row.name))) {
+                control->installEventFilter(this);
+            }
+        }
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange) {
+            names.push_back(Name(watched));
+        }
+        return false;
+    }
+    std::vector<std::string> names;
+};
+
+// The option controls are written out here, not taken from the program's own list, so that a
+// control dropped from that list (or added to it) shows.
+TEST_F(MainWindowTest, OptionLockTakesExactlyTheOptionControlsInTheirOrder) {
+    const std::vector<std::string> optionControls = {
+        "组合框_性别",     "组合框_月收入",   "组合框_结束身高", "组合框_起始身高",
+        "组合框_教育程度", "组合框_婚姻状况", "组合框_结束地区", "组合框_起始地区",
+        "组合框_结束年龄", "组合框_起始年龄", "选择框1",         "选择框2",
+        "按钮1",
+    };
+    QtControlSurface controls(*window_);
+    window_->show();
+    for (const bool locked : {true, false}) {
+        SCOPED_TRACE(locked ? "locked" : "unlocked");
+        EnabledChanges changes(*window_);
+        SetOptionsLocked(controls, locked);
+        std::string changed;
+        for (const std::string& name : changes.names) {
+            changed += name + " ";
+        }
+        EXPECT_TRUE(changes.names == optionControls) << "changed in this order: " << changed;
+        for (const Row& row : kDescription) {
+            const bool option = std::find(optionControls.begin(), optionControls.end(), row.name) !=
+                                optionControls.end();
+            EXPECT_EQ(Find(row.name)->isEnabled(), !(locked && option)) << row.name;
+        }
+    }
 }
 
 // ---- the member info ----
