@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <set>
 #include <string>
 
 #include "common/gbk.h"
@@ -30,6 +31,7 @@ std::string GlibcDecode(iconv_t converter, const std::string& bytes) {
 TEST(GbkTable, DecodesEveryCharacterAsGlibcDoes) {
     const iconv_t converter = iconv_open("UTF-8", "CP936");
     ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1)) << "glibc has no CP936 converter";
+    std::set<std::string> seen;
     int compared = 0;
     EXPECT_EQ(GbkToUtf8("\x80"), GlibcDecode(converter, "\x80"));
     for (int lead = 0x81; lead <= 0xFE; ++lead) {
@@ -41,7 +43,7 @@ TEST(GbkTable, DecodesEveryCharacterAsGlibcDoes) {
                 continue;
             }
             // A character two pairs share decodes from the first pair only.
-            if (Utf8ToGbk(expected) != pair) {
+            if (!seen.insert(expected).second) {
                 continue;
             }
             ++compared;
