@@ -55,7 +55,6 @@ public:
 
     char32_t SingleByte80() const { return singleByte80_; }
 
-
     // The UTF-8 bytes of a pair's character in the low three bytes, their count in the high
     // byte; 0 when the pair is no character. The trail byte must lie in 0x40..0xFE.
     std::uint32_t PairUtf8(unsigned char lead, unsigned char trail) const {
