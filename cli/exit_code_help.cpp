@@ -10,16 +10,19 @@ std::string ExitCodeHelp(std::string_view command) {
     const bool search = command == "search";
     std::string text = "Exit codes: 0 success; 1 ";
     if (all) {
-        text += "a page, photo or fetch failed, or input or output could not be read or "
-                "written (standard error says what)";
+        text +=
+            "a page, photo or fetch failed, or input or output could not be read or "
+            "written (standard error says what)";
     } else if (search) {
-        text += "a page or photo failed, the region database could not be read, or the rows "
-                "could not be written (standard error says what)";
+        text +=
+            "a page or photo failed, the region database could not be read, or the rows "
+            "could not be written (standard error says what)";
     } else if (command == "parse") {
         text += "the input could not be read, or the output could not be written";
     } else if (command == "fetch") {
-        text += "no whole answer came (or, with --fail, a status of 400 or more), or the body "
-                "could not be written";
+        text +=
+            "no whole answer came (or, with --fail, a status of 400 or more), or the body "
+            "could not be written";
     } else if (command == "url") {
         text += "the region database could not be read, or the URL could not be written";
     } else {
@@ -30,8 +33,9 @@ std::string ExitCodeHelp(std::string_view command) {
         text += "; 3 parse found the no-result page";
     }
     if (all || search) {
-        text += "; 130 interrupted (SIGINT), 143 terminated (SIGTERM), 141 the reader of "
-                "standard output went away: what was found is written first";
+        text +=
+            "; 130 interrupted (SIGINT), 143 terminated (SIGTERM), 141 the reader of "
+            "standard output went away: what was found is written first";
     }
     return text + ".";
 }
