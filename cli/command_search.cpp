@@ -18,6 +18,7 @@
 #include "cli/options.h"
 #include "cli/photo_jobs.h"
 #include "cli/row_format.h"
+#include "cli/terminal.h"
 #include "common/gbk.h"
 #include "common/memory_control_surface.h"
 #include "common/result_columns.h"
@@ -139,7 +140,8 @@ public:
                                                   : RowFormat::Tsv,
                       options.encoding == "gbk", options.bom, options.rawCells},
                      kColumnTitles, kJsonKeys, kFromService),
-          status_(!options.quiet && isatty(STDERR_FILENO) != 0) {}
+          status_(!options.quiet && isatty(STDERR_FILENO) != 0),
+          rowsUnderStatus_(SameTerminal(fileno(out), STDERR_FILENO)) {}
 
     int Run(const RegexHolder& regex, const StopFlag& stop) {
         const auto start = Clock::now();
@@ -287,6 +289,9 @@ private:
         if (writeFailed_) {
             return false;
         }
+        if (rowsUnderStatus_) {
+            status_.Clear();  // the rows start at the start of a line
+        }
         if (std::fwrite(text.data(), 1, text.size(), out_) != text.size() ||
             std::fflush(out_) != 0) {
             // A reader that has gone (| head) ends the command quietly, as the signal would.
@@ -331,6 +336,7 @@ private:
     std::string outName_;
     RowFormatter formatter_;
     StatusLine status_;
+    bool rowsUnderStatus_;  // the rows go to the terminal the status line is on
     MemoryControlSurface controls_;
     int written_ = 0;
     bool writeFailed_ = false;

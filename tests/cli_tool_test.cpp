@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -752,6 +754,102 @@ TEST_F(CliToolTest, SignalDuringTheDownloadLeavesNoPartFile) {
         }
         EXPECT_EQ(dir.Files(), (std::vector<std::string>{"f/100.jpg", "f/101.jpg", "f/102.jpg",
                                                          "f/103.jpg", "f/104.jpg"}));
+    }
+}
+
+// ---- a terminal ----
+
+// The controlling side of a pseudo-terminal; the program writes to the other side by its name.
+class PseudoTerminal {
+public:
+    PseudoTerminal() : fd_(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
+        if (fd_ >= 0 && ::grantpt(fd_) == 0 && ::unlockpt(fd_) == 0) {
+            name_ = ::ptsname(fd_);
+        }
+    }
+    ~PseudoTerminal() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    const std::string& Name() const { return name_; }
+
+    // What the program wrote until it ended (or `bound` passed); line ends as it wrote them.
+    std::string ReadUntilEnd(ChildProcess& child, std::chrono::milliseconds bound) {
+        std::string text;
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        bool ended = false;
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd ready = {fd_, POLLIN, 0};
+            if (::poll(&ready, 1, 50) > 0) {
+                char buffer[4096];
+                const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+                if (n <= 0) {
+                    break;  // every writer has gone
+                }
+                text.append(buffer, static_cast<size_t>(n));
+            } else if (ended) {
+                break;
+            } else {
+                ended = child.WaitFor(std::chrono::milliseconds(0)).has_value();
+            }
+        }
+        std::string lines;
+        for (const std::string& line : Lines(text)) {
+            lines += line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
+            lines += '\n';
+        }
+        return lines;
+    }
+
+private:
+    int fd_;
+    std::string name_;
+};
+
+// What a terminal shows of a line: the text after its last carriage return, with the escape
+// sequences that clear the line left out.
+std::string ShownLine(const std::string& line) {
+    std::string shown =
+        line.substr(line.rfind('\r') == std::string::npos ? 0 : line.rfind('\r') + 1);
+    for (size_t at = shown.find("\033[K"); at != std::string::npos; at = shown.find("\033[K")) {
+        shown.erase(at, 3);
+    }
+    return shown;
+}
+
+TEST_F(CliToolTest, OnATerminalEveryRowStartsALineOfItsOwn) {
+    Site site(Pages(2));
+    PseudoTerminal terminal;
+    ASSERT_FALSE(terminal.Name().empty());
+    for (const bool download : {false, true}) {
+        SCOPED_TRACE(download);
+        TempDirectory dir;
+        std::vector<std::string> args = {"search", "--host", site.Host(), "--gender", "1"};
+        if (download) {
+            args.insert(args.end(), {"--download", dir.str()});
+        }
+        ChildProcess child(MIYOUTONG_CLI, args,
+                           ChildStreams().Out(terminal.Name()).Err(terminal.Name()));
+        ASSERT_TRUE(child.Started());
+        const std::string shown = terminal.ReadUntilEnd(child, kBound);
+        EXPECT_EQ(Wait(child, kBound), 0);
+        std::vector<std::string> rows;
+        for (const std::string& line : Lines(shown)) {
+            if (line.find('\t') != std::string::npos) {
+                rows.push_back(ShownLine(line));
+            }
+        }
+        ASSERT_EQ(rows.size(), 41u) << shown;
+        EXPECT_EQ(rows[0] + "\n", kHeader);
+        for (size_t i = 1; i < rows.size(); ++i) {
+            EXPECT_TRUE(rows[i].starts_with(std::to_string(i - 1) + "\t")) << rows[i];
+        }
+        // The progress line was there: the rows were written over it.
+        EXPECT_NE(shown.find(download ? "photo " : "page 2/55"), std::string::npos) << shown;
     }
 }
 
