@@ -1,7 +1,5 @@
 #include "cli/photo_jobs.h"
 
-#include <sys/stat.h>
-
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -11,6 +9,8 @@
 #include <optional>
 #include <thread>
 
+#include "images/whole_picture.h"
+#include "photos/photo_answer.h"
 #include "photos/photo_file_name.h"
 #include "photos/photo_store.h"
 #include "web/fetch.h"
@@ -21,9 +21,9 @@ namespace {
 
 using Outcome = PhotoResult::Outcome;
 
-bool IsNonEmptyFile(const std::string& path) {
-    struct stat info = {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+// A file left by an earlier run is kept only when it holds a whole picture.
+bool IsWholePictureFile(const std::string& path) {
+    return IsWholePicture(ReadWholeFile(path));
 }
 
 PhotoResult FetchOne(const PhotoJob& job, const PhotoSettings& settings,
@@ -36,7 +36,7 @@ PhotoResult FetchOne(const PhotoJob& job, const PhotoSettings& settings,
         return result;
     }
     const std::string path = PhotoPath(settings.directory, *relativeName);
-    if (settings.skipExisting && IsNonEmptyFile(path)) {
+    if (settings.skipExisting && IsWholePictureFile(path)) {
         result.outcome = Outcome::Kept;
         result.relativeName = *relativeName;
         return result;
@@ -53,14 +53,12 @@ PhotoResult FetchOne(const PhotoJob& job, const PhotoSettings& settings,
     if (halted()) {
         return {};
     }
+    std::optional<std::string> fault;
     if (!complete) {
         result.outcome = Outcome::Failed;
-    } else if (status < 200 || status >= 300) {
+    } else if ((fault = PhotoAnswerFault(status, photo))) {
         result.outcome = Outcome::Failed;
-        result.reason = "HTTP status " + std::to_string(status);
-    } else if (photo.empty()) {
-        result.outcome = Outcome::Failed;
-        result.reason = "the photo is empty";
+        result.reason = *fault;
     } else {
         errno = 0;
         if (SaveFileAtomically(path, photo)) {

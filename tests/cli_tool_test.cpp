@@ -23,6 +23,7 @@
 
 #include "common/gbk.h"
 #include "support/demo_service_suite.h"
+#include "support/jpeg_photo.h"
 #include "support/raw_http_server.h"
 #include "support/result_page.h"
 #include "support/run_program.h"
@@ -92,7 +93,7 @@ PageScript BrokenPage(int bad, std::function<void(ScriptedConnection&)> broken) 
 }
 
 std::string PhotoBytes(int id) {
-    return "JPEG" + std::to_string(id) + std::string(500, 'x');
+    return testing_support::JpegPhoto("member " + std::to_string(id), 800);
 }
 
 void GoodPhoto(ScriptedConnection& c, int id) {
@@ -591,7 +592,7 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
          with({"--download", "{dir}", "--skip-existing"}),
          Pages(1),
          {0,
-          {"\t下载完成\tf/100.jpg\n", "\t下载完成\tf/101.jpg\n"},
+          {"\t下载完成\tf/100.jpg\n", "\t下载完成\tf/101.jpg\n", "\t下载完成\tf/102.jpg\n"},
           {"photos 19 saved, 0 failed, 1 skipped"},
           {},
           21},
@@ -599,9 +600,13 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
          "",
          [](const TempDirectory& dir) {
              std::filesystem::create_directories(dir.path() / "f");
-             testing_support::WriteWholeFile(dir.path() / "f" / "100.jpg", "kept");
-             // An empty file is no photo: fetched again.
+             testing_support::WriteWholeFile(dir.path() / "f" / "100.jpg",
+                                             testing_support::JpegPhoto("kept"));
+             // An empty file, a picture cut short, an error page are no photos: fetched again.
              testing_support::WriteWholeFile(dir.path() / "f" / "101.jpg", "");
+             testing_support::WriteWholeFile(dir.path() / "f" / "102.jpg",
+                                             PhotoBytes(102).substr(0, 500));
+             testing_support::WriteWholeFile(dir.path() / "f" / "103.jpg", "<html>503</html>");
          }},
 
         // fetch, parse, regions, url
@@ -754,6 +759,62 @@ TEST_F(CliToolTest, SignalDuringTheDownloadLeavesNoPartFile) {
         }
         EXPECT_EQ(dir.Files(), (std::vector<std::string>{"f/100.jpg", "f/101.jpg", "f/102.jpg",
                                                          "f/103.jpg", "f/104.jpg"}));
+    }
+}
+
+// ---- photos that are no whole pictures ----
+
+TEST_F(CliToolTest, AnswerThatIsNoWholePictureIsAFailedPhoto) {
+    // 100 an error page answered with 200, 101 a photo cut short (its whole length announced
+    // and sent), the others whole.
+    Site site(Pages(1), [](ScriptedConnection& c, int id) {
+        if (id == 100) {
+            c.Send(ScriptedResponse(200, "<html><body>503 Service Unavailable</body></html>"));
+        } else if (id == 101) {
+            c.Send(ScriptedResponse(200, PhotoBytes(101).substr(0, 600)));
+        } else {
+            GoodPhoto(c, id);
+        }
+    });
+    const std::string errorPage = "<html><body>503 Service Unavailable</body></html>";
+    const std::string cut = PhotoBytes(101).substr(0, 600);
+    // With --skip-existing, files that an earlier run saved from such answers are fetched again.
+    for (const bool skipExisting : {false, true}) {
+        SCOPED_TRACE(skipExisting);
+        TempDirectory dir, io;
+        std::vector<std::string> args = {"search", "--host", site.Host(),  "--gender", "1",
+                                         "--jobs", "2",      "--download", dir.str()};
+        if (skipExisting) {
+            args.push_back("--skip-existing");
+            std::filesystem::create_directories(dir.path() / "f");
+            testing_support::WriteWholeFile(dir.path() / "f" / "100.jpg", errorPage);
+            testing_support::WriteWholeFile(dir.path() / "f" / "101.jpg", cut);
+        }
+        Started started = Start(io, args);
+        ASSERT_TRUE(started.child.Started());
+        EXPECT_EQ(Wait(started.child, kBound), 1);
+        const auto lines = Lines(ReadWholeFile(started.out));
+        ASSERT_EQ(lines.size(), 21u);
+        EXPECT_TRUE(lines[1].ends_with("\t下载失败\t")) << lines[1];
+        EXPECT_TRUE(lines[2].ends_with("\t下载失败\t")) << lines[2];
+        EXPECT_TRUE(lines[3].ends_with("\t下载完成\tf/102.jpg")) << lines[3];
+        const std::string err = ReadWholeFile(started.err);
+        EXPECT_NE(err.find("photo of member 100: the answer is no picture"), std::string::npos)
+            << err;
+        EXPECT_NE(err.find("photo of member 101: the picture is cut short"), std::string::npos)
+            << err;
+        EXPECT_NE(err.find("photos 18 saved, 2 failed"), std::string::npos) << err;
+        // A failed photo leaves no file, and one there before as it was.
+        const auto files = dir.Files();
+        EXPECT_EQ(files.size(), skipExisting ? 20u : 18u);
+        if (skipExisting) {
+            EXPECT_EQ(ReadWholeFile(dir.path() / "f" / "100.jpg"), errorPage);
+            EXPECT_EQ(ReadWholeFile(dir.path() / "f" / "101.jpg"), cut);
+        } else {
+            EXPECT_EQ(std::count(files.begin(), files.end(), "f/100.jpg"), 0);
+            EXPECT_EQ(std::count(files.begin(), files.end(), "f/101.jpg"), 0);
+        }
+        EXPECT_EQ(ReadWholeFile(dir.path() / "f" / "102.jpg"), PhotoBytes(102));
     }
 }
 
