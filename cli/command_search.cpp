@@ -249,7 +249,7 @@ private:
             case Outcome::Saved:
             case Outcome::Kept:
                 ++(result.outcome == Outcome::Saved ? photosSaved_ : photosKept_);
-                controls_.SetCellText(row, kColumnSavedPath, result.relativeName);
+                controls_.SetCellText(row, kColumnSavedPath, result.savedPath);
                 controls_.SetCellText(row, kColumnDownloadState, Gbk("下载完成"));
                 break;
             case Outcome::Failed:

@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "common/gbk.h"
 #include "images/whole_picture.h"
 #include "photos/photo_answer.h"
 #include "photos/photo_file_name.h"
@@ -26,6 +27,14 @@ bool IsWholePictureFile(const std::string& path) {
     return IsWholePicture(ReadWholeFile(path));
 }
 
+// The folder as the user gave it, so that a relative one stays relative to where the command
+// runs.
+std::string SavedPath(const std::string& directory, const std::string& relativeName) {
+    const std::string folder = Utf8ToGbk(directory);
+    return folder.empty() || folder.ends_with('/') ? folder + relativeName
+                                                   : folder + "/" + relativeName;
+}
+
 PhotoResult FetchOne(const PhotoJob& job, const PhotoSettings& settings,
                      const std::function<bool()>& halted) {
     PhotoResult result;
@@ -39,6 +48,7 @@ PhotoResult FetchOne(const PhotoJob& job, const PhotoSettings& settings,
     if (settings.skipExisting && IsWholePictureFile(path)) {
         result.outcome = Outcome::Kept;
         result.relativeName = *relativeName;
+        result.savedPath = SavedPath(settings.directory, *relativeName);
         return result;
     }
     long status = 0;
@@ -64,6 +74,7 @@ PhotoResult FetchOne(const PhotoJob& job, const PhotoSettings& settings,
         if (SaveFileAtomically(path, photo)) {
             result.outcome = Outcome::Saved;
             result.relativeName = *relativeName;
+            result.savedPath = SavedPath(settings.directory, *relativeName);
         } else {
             const int error = errno;
             result.outcome = Outcome::WriteFailed;

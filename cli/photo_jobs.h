@@ -27,6 +27,8 @@ struct PhotoResult {
     enum class Outcome { Saved, Kept, Failed, WriteFailed, NotRun };
     Outcome outcome = Outcome::NotRun;
     std::string relativeName;  // "f/<id>.jpg" (GBK) when saved or kept
+    std::string savedPath;     // the same below the download folder as given (GBK): it opens
+                               // from where the command runs
     std::string reason;        // why not, when failed
 };
 

@@ -540,7 +540,7 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
         {"an option given twice counts as given last",
          with({"--format", "csv", "--format", "jsonl", "--download", "a", "--download", "b"}),
          Pages(1),
-         {0, {"{\"index\":\"0\",", "\"saved_path\":\"f/100.jpg\""}, {}, {}, 20}},
+         {0, {"{\"index\":\"0\",", "\"saved_path\":\"b/f/100.jpg\""}, {}, {}, 20}},
         {"bom",
          with({"--bom", "--format", "csv"}),
          Pages(1),
@@ -563,12 +563,13 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
         {"photos saved",
          with({"--download", "{dir}", "--jobs", "3"}),
          Pages(2),
-         {0, {"\t下载完成\tf/219.jpg\n"}, {"photos 40 saved, 0 failed, 0 skipped"}, {}, 41}},
+         {0, {"\t下载完成\t{dir}/f/219.jpg\n"}, {"photos 40 saved, 0 failed, 0 skipped"}, {}, 41}},
         {"photo 404 fails the run",
          with({"--download", "{dir}"}),
          Pages(1),
          {1,
-          {"\t105\t会员105\t25岁\t北京 朝阳\t3\t", "\t下载失败\t\n", "\t下载完成\tf/104.jpg\n"},
+          {"\t105\t会员105\t25岁\t北京 朝阳\t3\t", "\t下载失败\t\n",
+           "\t下载完成\t{dir}/f/104.jpg\n"},
           {"photo of member 105: HTTP status 404", "photos 19 saved, 1 failed"},
           {},
           21},
@@ -592,7 +593,8 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
          with({"--download", "{dir}", "--skip-existing"}),
          Pages(1),
          {0,
-          {"\t下载完成\tf/100.jpg\n", "\t下载完成\tf/101.jpg\n", "\t下载完成\tf/102.jpg\n"},
+          {"\t下载完成\t{dir}/f/100.jpg\n", "\t下载完成\t{dir}/f/101.jpg\n",
+           "\t下载完成\t{dir}/f/102.jpg\n"},
           {"photos 19 saved, 0 failed, 1 skipped"},
           {},
           21},
@@ -675,7 +677,8 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
         EXPECT_EQ(Wait(started.child, kBound), c.expect.exitCode);
         const std::string out = c.stdoutPath.empty() ? ReadWholeFile(started.out) : "";
         const std::string err = ReadWholeFile(started.err);
-        for (const std::string& text : c.expect.outHas) {
+        for (const std::string& expected : c.expect.outHas) {
+            const std::string text = Filled(expected, values);
             EXPECT_NE(out.find(text), std::string::npos) << text << "\n--- out:\n"
                                                          << out.substr(0, 2000);
         }
@@ -753,7 +756,7 @@ TEST_F(CliToolTest, SignalDuringTheDownloadLeavesNoPartFile) {
         EXPECT_EQ(Wait(started.child, kBound), 128 + signal);
         const auto lines = Lines(ReadWholeFile(started.out));
         ASSERT_EQ(lines.size(), 21u) << "every row found is written";
-        EXPECT_TRUE(lines[5].ends_with("\t下载完成\tf/104.jpg")) << lines[5];
+        EXPECT_TRUE(lines[5].ends_with("\t下载完成\t" + dir.str() + "/f/104.jpg")) << lines[5];
         for (size_t i = 6; i < lines.size(); ++i) {
             EXPECT_TRUE(lines[i].ends_with("\t等待下载\t")) << lines[i];
         }
@@ -797,7 +800,7 @@ TEST_F(CliToolTest, AnswerThatIsNoWholePictureIsAFailedPhoto) {
         ASSERT_EQ(lines.size(), 21u);
         EXPECT_TRUE(lines[1].ends_with("\t下载失败\t")) << lines[1];
         EXPECT_TRUE(lines[2].ends_with("\t下载失败\t")) << lines[2];
-        EXPECT_TRUE(lines[3].ends_with("\t下载完成\tf/102.jpg")) << lines[3];
+        EXPECT_TRUE(lines[3].ends_with("\t下载完成\t" + dir.str() + "/f/102.jpg")) << lines[3];
         const std::string err = ReadWholeFile(started.err);
         EXPECT_NE(err.find("photo of member 100: the answer is no picture"), std::string::npos)
             << err;
@@ -815,6 +818,33 @@ TEST_F(CliToolTest, AnswerThatIsNoWholePictureIsAFailedPhoto) {
             EXPECT_EQ(std::count(files.begin(), files.end(), "f/101.jpg"), 0);
         }
         EXPECT_EQ(ReadWholeFile(dir.path() / "f" / "102.jpg"), PhotoBytes(102));
+    }
+}
+
+// `ls` of a saved path, from where the command ran, finds the photo.
+TEST_F(CliToolTest, SavedPathOpensFromWhereTheCommandRan) {
+    Site site(Pages(1));
+    TempDirectory dir, io;
+    for (const std::string& folder :
+         {std::string("photos"), std::string("./here/photos/"), (dir.path() / "abs").string()}) {
+        SCOPED_TRACE(folder);
+        Started started = Start(
+            io, {"search", "--host", site.Host(), "--gender", "0", "--download", folder, "-q"}, "",
+            dir.str());
+        ASSERT_TRUE(started.child.Started());
+        EXPECT_EQ(Wait(started.child, kBound), 0);
+        const auto lines = Lines(ReadWholeFile(started.out));
+        ASSERT_EQ(lines.size(), 21u);
+        for (size_t i = 1; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            const std::string path = line.substr(line.rfind('\t') + 1);
+            const std::string id = line.substr(line.find('\t') + 1, 3);
+            ASSERT_TRUE(path.ends_with("m/" + id + ".jpg")) << line;
+            const std::filesystem::path opened = std::filesystem::path(path).is_absolute()
+                                                     ? std::filesystem::path(path)
+                                                     : dir.path() / path;
+            EXPECT_EQ(ReadWholeFile(opened), PhotoBytes(std::stoi(id))) << path;
+        }
     }
 }
 
@@ -957,6 +987,11 @@ TEST_F(CliToolTest, ParallelDownloadEndsAsTheSerialOne) {
         const auto result = testing_support::RunProgram(MIYOUTONG_CLI, all);
         Run run;
         run.out = result.out;
+        // The saved paths name the folder the run was given.
+        for (size_t at = run.out.find(dir.str()); at != std::string::npos;
+             at = run.out.find(dir.str())) {
+            run.out.replace(at, dir.str().size(), "DIR");
+        }
         for (const std::string& file : dir.Files()) {
             run.files[file] = ReadWholeFile(dir.path() / file);
         }
