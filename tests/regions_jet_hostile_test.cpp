@@ -187,9 +187,7 @@ const Hostile kHostile[] = {
     {"no columns", [](JetTestFile& file) { file.Put16(City(file), JetTestFile::kColumnsField, 0); },
      "0 columns"},
     {"more variable columns than columns",
-     [](JetTestFile& file) {
-         file.Put16(Province(file), JetTestFile::kVariableColumnsField, 9);
-     },
+     [](JetTestFile& file) { file.Put16(Province(file), JetTestFile::kVariableColumnsField, 9); },
      "more variable columns than columns"},
     {"an index count that puts the column entries past the definition",
      [](JetTestFile& file) {
@@ -223,7 +221,8 @@ const Hostile kHostile[] = {
     {"a usage map marking a page past the file",
      [](JetTestFile& file) {
          const std::uint32_t map = file.U32(City(file), JetTestFile::kUsageMapField);
-         const std::size_t bitmapPage = file.U32(file.PointerPage(map), file.PointerRowStart(map) + 1);
+         const std::size_t bitmapPage =
+             file.U32(file.PointerPage(map), file.PointerRowStart(map) + 1);
          file.Put8(bitmapPage, 4 + 4000 / 8, 1);
      },
      "marks page 4000, past the end"},
@@ -237,14 +236,17 @@ const Hostile kHostile[] = {
      [](JetTestFile& file) {
          const std::size_t cityPage = file.DataPages(City(file)).front();
          const std::uint32_t map = file.U32(Province(file), JetTestFile::kUsageMapField);
-         const std::size_t bitmapPage = file.U32(file.PointerPage(map), file.PointerRowStart(map) + 1);
+         const std::size_t bitmapPage =
+             file.U32(file.PointerPage(map), file.PointerRowStart(map) + 1);
          file.Put8(bitmapPage, 4 + cityPage / 8,
                    file.U8(bitmapPage, 4 + cityPage / 8) | 1u << (cityPage % 8));
      },
      "listed as data of two tables"},
     // Data pages and their row offset tables.
     {"a row count past the page",
-     [](JetTestFile& file) { file.Put16(FirstProvincePage(file), JetTestFile::kRowCountField, 0xFFFF); },
+     [](JetTestFile& file) {
+         file.Put16(FirstProvincePage(file), JetTestFile::kRowCountField, 0xFFFF);
+     },
      "65535 row offsets run past the page"},
     {"a row offset table that overlaps itself",
      [](JetTestFile& file) { file.Put16(FirstProvincePage(file), file.RowSlot(1), 16); },
@@ -317,8 +319,7 @@ const Hostile kHostile[] = {
      [](JetTestFile& file) { file.Put32(2, JetTestFile::kUsageMapField, kPastTheFile << 8); },
      "past the end"},
     {"a table whose definition page lies past the file",
-     [](JetTestFile& file) { SetCatalogueId(file, Province(file), 0x00FFFFFF); },
-     "past the end"},
+     [](JetTestFile& file) { SetCatalogueId(file, Province(file), 0x00FFFFFF); }, "past the end"},
     {"a table whose definition page is a data page",
      [](JetTestFile& file) {
          SetCatalogueId(file, Province(file), static_cast<std::uint32_t>(FirstProvincePage(file)));

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -41,43 +40,12 @@ std::optional<std::vector<JetTable>> ReadWithOurs(const std::string& path, std::
     return tables;
 }
 
-// ---- the tables as mdb-export writes them: -d TAB -e -0 NULL ----
+// ---- the tables as the oracles write them ----
 
-// mdb-export writes an empty text as it writes Null.
-std::string MdbExportValue(const JetValue& value) {
-    if (const auto* integer = std::get_if<std::int64_t>(&value)) {
-        return std::to_string(*integer);
-    }
-    const auto* text = std::get_if<std::string>(&value);
-    if (text == nullptr || text->empty()) {
-        return "NULL";
-    }
-    std::string quoted = "\"";
-    for (const char c : *text) {
-        switch (c) {
-            case '\\':
-                quoted += "\\\\";
-                break;
-            case '\t':
-                quoted += "\\t";
-                break;
-            case '\r':
-                quoted += "\\r";
-                break;
-            case '\n':
-                quoted += "\\n";
-                break;
-            case '"':
-                quoted += "\"\"";
-                break;
-            default:
-                quoted += c;
-        }
-    }
-    return quoted + "\"";
-}
-
-std::string AsMdbExport(const JetTable& table) {
+// A table as `mdb-export -d TAB -e -0 NULL` writes it (header line, then a line a row), or as
+// tests/oracles/mdb_reader_dump.mjs writes it after a line with the table's name. mdb-export
+// writes an empty text as it writes Null; mdb-reader tells them apart.
+std::string AsOracleText(const JetTable& table, bool emptyTextIsNull) {
     std::string out;
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
         out += (i == 0 ? "" : "\t") + table.columns[i].name;
@@ -85,7 +53,28 @@ std::string AsMdbExport(const JetTable& table) {
     out += '\n';
     for (const std::vector<JetValue>& row : table.rows) {
         for (std::size_t i = 0; i < row.size(); ++i) {
-            out += (i == 0 ? "" : "\t") + MdbExportValue(row[i]);
+            out += i == 0 ? "" : "\t";
+            const JetValue& value = row[i];
+            const auto* text = std::get_if<std::string>(&value);
+            if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+                out += std::to_string(*integer);
+            } else if (const auto* real = std::get_if<double>(&value)) {
+                char digits[32];
+                out.append(digits, std::to_chars(digits, digits + sizeof digits, *real).ptr);
+            } else if (text == nullptr || (text->empty() && emptyTextIsNull)) {
+                out += "NULL";
+            } else {
+                out += '"';
+                for (const char c : *text) {
+                    out += c == '\\'   ? "\\\\"
+                           : c == '\t' ? "\\t"
+                           : c == '\r' ? "\\r"
+                           : c == '\n' ? "\\n"
+                           : c == '"'  ? "\"\""
+                                       : std::string(1, c);
+                }
+                out += '"';
+            }
         }
         out += '\n';
     }
@@ -96,79 +85,6 @@ ProgramResult RunOracle(const std::string& program, const std::vector<std::strin
     const ProgramResult run = RunProgram(program, args);
     EXPECT_TRUE(run.started) << program << " is missing: run scripts/setup";
     return run;
-}
-
-// ---- the tables as tests/oracles/mdb_reader_dump.mjs writes them: JSON lines ----
-
-std::string JsonText(const std::string& utf8) {
-    std::string out = "\"";
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (byte < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
-}
-
-std::string JsonValue(const JetValue& value) {
-    if (const auto* integer = std::get_if<std::int64_t>(&value)) {
-        return std::to_string(*integer);
-    }
-    if (const auto* real = std::get_if<double>(&value)) {
-        char digits[32];
-        const auto end = std::to_chars(digits, digits + sizeof digits, *real).ptr;
-        return std::string(digits, end);
-    }
-    if (const auto* text = std::get_if<std::string>(&value)) {
-        return JsonText(*text);
-    }
-    return "null";
-}
-
-// The name, the column names, then one line a row.
-std::vector<std::string> AsMdbReaderLines(const JetTable& table) {
-    std::vector<std::string> lines = {JsonText(table.name), "["};
-    for (std::size_t i = 0; i < table.columns.size(); ++i) {
-        lines[1] += (i == 0 ? "" : ",") + JsonText(table.columns[i].name);
-    }
-    lines[1] += "]";
-    for (const std::vector<JetValue>& row : table.rows) {
-        std::string line = "[";
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            line += (i == 0 ? "" : ",") + JsonValue(row[i]);
-        }
-        lines.push_back(line + "]");
-    }
-    return lines;
 }
 
 // The first line where two outputs differ, or nothing when they are the same. With
@@ -209,27 +125,29 @@ void ExpectOraclesAgree(const std::string& what, const std::string& path, bool m
             RunOracle("mdb-export", {"-d", "\t", "-e", "-0", "NULL", path, table.name});
         EXPECT_EQ(exported.exitCode, 0) << what << ": " << exported.err;
         EXPECT_EQ(FirstDifference(testing_support::Lines(exported.out),
-                                  testing_support::Lines(AsMdbExport(table)), movedRow),
+                                  testing_support::Lines(AsOracleText(table, true)), movedRow),
                   "")
             << what << ": " << table.name << ", mdb-export";
     }
 
     const ProgramResult dumped = RunOracle("node", {kMdbReaderDump, path});
-    ASSERT_EQ(dumped.exitCode, 0) << what << ": " << dumped.err
-                                  << "(mdb-reader is installed into tests/oracles by scripts/setup)";
-    std::vector<std::string> ours;
+    ASSERT_EQ(dumped.exitCode, 0)
+        << what << ": " << dumped.err
+        << "(mdb-reader is installed into tests/oracles by scripts/setup)";
+    std::string ours;
     for (const JetTable& table : *tables) {
-        const std::vector<std::string> lines = AsMdbReaderLines(table);
-        ours.insert(ours.end(), lines.begin(), lines.end());
+        ours += table.name + "\n" + AsOracleText(table, false);
     }
-    EXPECT_EQ(FirstDifference(testing_support::Lines(dumped.out), ours, movedRow), "")
+    EXPECT_EQ(
+        FirstDifference(testing_support::Lines(dumped.out), testing_support::Lines(ours), movedRow),
+        "")
         << what << ", mdb-reader";
 }
 
 TEST(JetOracles, AgreeOnEveryRegionDatabaseFile) {
     ExpectOraclesAgree("data.db", MIYOUTONG_REGION_DATABASE);
-    for (const char* name : {"edge-ids.db", "empty-tables.db", "no-city-table.db",
-                             "no-password.db", "other-password.db", "wrong-password.db"}) {
+    for (const char* name : {"edge-ids.db", "empty-tables.db", "no-city-table.db", "no-password.db",
+                             "other-password.db", "wrong-password.db"}) {
         ExpectOraclesAgree(name, Fixture(name));
     }
 }
@@ -248,6 +166,12 @@ std::size_t ProvinceDefinition(const JetTestFile& file) {
 
 std::size_t CityDefinition(const JetTestFile& file) {
     return file.DefinitionPage(3);
+}
+
+// workcitycity's id (a Long Integer) read as another type of number.
+void RetypeCityIds(JetTestFile& file, unsigned char type) {
+    const std::size_t definition = CityDefinition(file);
+    file.Put8(definition, file.ColumnEntry(definition, 0), type);
 }
 
 const Derivation kDerivations[] = {
@@ -287,29 +211,14 @@ const Derivation kDerivations[] = {
              file.Put8(page, at, 0);
          }
          for (const std::size_t data : file.DataPages(definition)) {
-             file.Put8(page, start + 5 + data / 8, file.U8(page, start + 5 + data / 8) |
-                                                       1u << (data % 8));
+             file.Put8(page, start + 5 + data / 8,
+                       file.U8(page, start + 5 + data / 8) | 1u << (data % 8));
          }
      },
      484},
-    {"ids read as Integer",
-     [](JetTestFile& file) {
-         const std::size_t definition = CityDefinition(file);
-         file.Put8(definition, file.ColumnEntry(definition, 0), 0x03);
-     },
-     484},
-    {"ids read as Byte",
-     [](JetTestFile& file) {
-         const std::size_t definition = CityDefinition(file);
-         file.Put8(definition, file.ColumnEntry(definition, 0), 0x02);
-     },
-     484},
-    {"ids read as Yes/No",
-     [](JetTestFile& file) {
-         const std::size_t definition = CityDefinition(file);
-         file.Put8(definition, file.ColumnEntry(definition, 0), 0x01);
-     },
-     484},
+    {"ids read as Integer", [](JetTestFile& file) { RetypeCityIds(file, 0x03); }, 484},
+    {"ids read as Byte", [](JetTestFile& file) { RetypeCityIds(file, 0x02); }, 484},
+    {"ids read as Yes/No", [](JetTestFile& file) { RetypeCityIds(file, 0x01); }, 484},
 };
 
 TEST(JetOracles, AgreeOnFilesDerivedFromDataDb) {
@@ -318,7 +227,8 @@ TEST(JetOracles, AgreeOnFilesDerivedFromDataDb) {
     for (const Derivation& derivation : kDerivations) {
         JetTestFile file = JetTestFile::Load(MIYOUTONG_REGION_DATABASE);
         derivation.apply(file);
-        const std::string path = (dir.path() / ("derived-" + std::to_string(index++) + ".db")).string();
+        const std::string path =
+            (dir.path() / ("derived-" + std::to_string(index++) + ".db")).string();
         file.Save(path);
         std::string failure;
         const std::optional<std::vector<JetTable>> tables = ReadWithOurs(path, failure);

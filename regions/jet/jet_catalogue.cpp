@@ -68,17 +68,18 @@ std::optional<std::vector<JetCatalogueTable>> ReadJetCatalogue(JetFile& file) {
             values[field] = std::move(*value);
         }
         const auto flags = static_cast<std::uint32_t>(IntegerOf(values[kFlags]));
-        if (IntegerOf(values[kType]) != jet::kTableObject || (flags & jet::kSystemObjectFlags) != 0) {
+        if (IntegerOf(values[kType]) != jet::kTableObject ||
+            (flags & jet::kSystemObjectFlags) != 0) {
             return true;
         }
         if (tables.size() == kJetMaximumTables) {
-            return file.Fail("the catalogue lists more than " +
-                             std::to_string(kJetMaximumTables) + " user tables");
+            return file.Fail("the catalogue lists more than " + std::to_string(kJetMaximumTables) +
+                             " user tables");
         }
         const auto* name = std::get_if<std::string>(&values[kName]);
-        tables.push_back({name != nullptr ? *name : std::string(),
-                          static_cast<std::uint32_t>(IntegerOf(values[kId])) &
-                              jet::kObjectPageMask});
+        tables.push_back(
+            {name != nullptr ? *name : std::string(),
+             static_cast<std::uint32_t>(IntegerOf(values[kId])) & jet::kObjectPageMask});
         return true;
     });
     if (!read) {

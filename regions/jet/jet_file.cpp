@@ -9,9 +9,8 @@ namespace miyoutong {
 
 JetFile::JetFile(std::span<const unsigned char> bytes)
     : bytes_(bytes),
-      pageCount_(static_cast<std::uint32_t>(
-          std::min<std::size_t>(bytes.size() / kJetPageSize,
-                                std::numeric_limits<std::uint32_t>::max()))) {}
+      pageCount_(static_cast<std::uint32_t>(std::min<std::size_t>(
+          bytes.size() / kJetPageSize, std::numeric_limits<std::uint32_t>::max()))) {}
 
 std::optional<JetBytes> JetFile::Page(std::uint32_t number, std::string_view what) {
     if (number >= pageCount_) {
@@ -33,7 +32,10 @@ bool JetFile::MarkDataPageRead(std::uint32_t page) {
     if (pagesRead_.size() != pageCount_) {
         pagesRead_.assign(pageCount_, false);
     }
-    if (page >= pageCount_ || pagesRead_[page]) {
+    if (page >= pageCount_) {
+        return Fail("page " + std::to_string(page) + " is past the end");
+    }
+    if (pagesRead_[page]) {
         return Fail("page " + std::to_string(page) + " is listed as data of two tables");
     }
     pagesRead_[page] = true;

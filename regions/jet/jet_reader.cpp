@@ -34,18 +34,19 @@ std::vector<std::string> JetReader::TableNames() const {
     return names;
 }
 
-void JetReader::StartRead() {
+bool JetReader::StartRead() {
     failure_.clear();
-    if (file_) {
-        file_->ClearFailure();
-        file_->ForgetPagesRead();
+    if (!file_) {
+        failure_ = "no file open";
+        return false;
     }
+    file_->ClearFailure();
+    file_->ForgetPagesRead();
+    return true;
 }
 
 std::optional<JetTable> JetReader::ReadTable(const std::string& name) {
-    StartRead();
-    if (!file_) {
-        failure_ = "no file open";
+    if (!StartRead()) {
         return std::nullopt;
     }
     for (const JetCatalogueTable& entry : tables_) {
@@ -60,9 +61,7 @@ std::optional<JetTable> JetReader::ReadTable(const std::string& name) {
 }
 
 std::optional<std::vector<JetTable>> JetReader::ReadTables() {
-    StartRead();
-    if (!file_) {
-        failure_ = "no file open";
+    if (!StartRead()) {
         return std::nullopt;
     }
     Limits limits;

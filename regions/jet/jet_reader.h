@@ -42,7 +42,8 @@ private:
     bool Read(const JetCatalogueTable& entry, Limits& limits, JetTable& table);
     bool ReadRow(const JetTableDefinition& definition, JetBytes bytes, Limits& limits,
                  JetTable& table);
-    void StartRead();
+    // Each read starts afresh; false when no file is open.
+    bool StartRead();
 
     std::optional<JetFile> file_;
     std::vector<JetCatalogueTable> tables_;

@@ -80,15 +80,15 @@ bool IsJetLongValue(unsigned char columnType) {
     return columnType == jet::kMemo || columnType == jet::kOle;
 }
 
-std::optional<JetRow> JetRow::Open(JetFile& file, const JetTableDefinition& table,
-                                   JetBytes bytes) {
+std::optional<JetRow> JetRow::Open(JetFile& file, const JetTableDefinition& table, JetBytes bytes) {
     JetRow row;
     row.bytes_ = bytes;
     row.columnCount_ = bytes.U16(0);
     const std::size_t maskBytes = (std::size_t{row.columnCount_} + 7) / 8;
     if (!bytes.Has(kColumnCountBytes, maskBytes)) {
-        file.Fail("a row of " + std::to_string(bytes.Size()) + " bytes cannot hold the null mask of " +
-                  std::to_string(row.columnCount_) + " columns");
+        file.Fail("a row of " + std::to_string(bytes.Size()) +
+                  " bytes cannot hold the null mask of " + std::to_string(row.columnCount_) +
+                  " columns");
         return std::nullopt;
     }
     row.maskStart_ = bytes.Size() - maskBytes;
@@ -169,8 +169,7 @@ std::optional<JetValue> JetRow::Value(JetFile& file, const JetColumnDefinition& 
         return DecodeJetText(stored.Span());
     }
     if (stored.Size() < NumberWidth(column.type)) {
-        file.Fail(ColumnName(column) + ": a number of " + std::to_string(stored.Size()) +
-                  " bytes");
+        file.Fail(ColumnName(column) + ": a number of " + std::to_string(stored.Size()) + " bytes");
         return std::nullopt;
     }
     return Number(column.type, stored);

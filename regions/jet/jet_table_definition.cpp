@@ -73,8 +73,8 @@ bool ReadColumns(JetFile& file, JetBytes definition, JetTableDefinition& table) 
     }
     std::size_t names = entries + count * jet::kColumnEntrySize;
     for (unsigned i = 0; i < count; ++i) {
-        const JetBytes entry = definition.Sub(entries + i * jet::kColumnEntrySize,
-                                              jet::kColumnEntrySize);
+        const JetBytes entry =
+            definition.Sub(entries + i * jet::kColumnEntrySize, jet::kColumnEntrySize);
         const std::size_t nameBytes = definition.U16(names);
         if (!definition.Has(names, 2) || nameBytes > jet::kMaximumNameBytes ||
             !definition.Has(names + 2, nameBytes)) {

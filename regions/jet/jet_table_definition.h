@@ -15,10 +15,10 @@ namespace miyoutong {
 struct JetColumnDefinition {
     std::string name;  // UTF-8
     unsigned char type = 0;
-    unsigned number = 0;          // its bit in a row's null mask; columns are listed by it
-    unsigned variableIndex = 0;   // its entry in a row's variable offsets, for a variable column
-    unsigned fixedOffset = 0;     // its place after a row's column count, for a fixed column
-    unsigned fixedOrdinal = 0;    // fixed columns before it; a row may hold only the first ones
+    unsigned number = 0;         // its bit in a row's null mask; columns are listed by it
+    unsigned variableIndex = 0;  // its entry in a row's variable offsets, for a variable column
+    unsigned fixedOffset = 0;    // its place after a row's column count, for a fixed column
+    unsigned fixedOrdinal = 0;   // fixed columns before it; a row may hold only the first ones
     bool fixedLength = false;
 };
 
@@ -26,7 +26,7 @@ struct JetTableDefinition {
     std::uint32_t page = 0;
     std::uint32_t rowCount = 0;
     unsigned variableColumnCount = 0;
-    std::uint32_t usageMap = 0;  // row pointer
+    std::uint32_t usageMap = 0;                // row pointer
     std::vector<JetColumnDefinition> columns;  // by number
 };
 

@@ -26,8 +26,7 @@ bool AddMarkedPages(JetFile& file, JetBytes bitmap, std::uint64_t first,
             const std::uint64_t page = first + byte * 8 + bit;
             if (page >= file.PageCount()) {
                 return file.Fail("usage map marks page " + std::to_string(page) +
-                                 ", past the end (" + std::to_string(file.PageCount()) +
-                                 " pages)");
+                                 ", past the end (" + std::to_string(file.PageCount()) + " pages)");
             }
             pages.push_back(static_cast<std::uint32_t>(page));
         }
@@ -74,7 +73,8 @@ std::optional<std::vector<std::uint32_t>> ReadJetUsageMap(JetFile& file, std::ui
     bool read = false;
     if (bytes.U8(0) == jet::kInlineUsageMap && bytes.Has(0, jet::kInlineMapBitmapOffset)) {
         read = AddMarkedPages(
-            file, bytes.Sub(jet::kInlineMapBitmapOffset, bytes.Size() - jet::kInlineMapBitmapOffset),
+            file,
+            bytes.Sub(jet::kInlineMapBitmapOffset, bytes.Size() - jet::kInlineMapBitmapOffset),
             bytes.U32(1), pages);
     } else if (bytes.U8(0) == jet::kPagedUsageMap) {
         read = AddPagedMap(file, bytes, pages);

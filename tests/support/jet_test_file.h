@@ -86,7 +86,8 @@ public:
 
     // The offset of a column's entry within its definition page, by the column's number.
     std::size_t ColumnEntry(std::size_t definition, unsigned number) const {
-        const std::size_t first = kColumnEntries + 12 * std::size_t{U32(definition, kRealIndexesField)};
+        const std::size_t first =
+            kColumnEntries + 12 * std::size_t{U32(definition, kRealIndexesField)};
         for (unsigned i = 0; i < U16(definition, kColumnsField); ++i) {
             const std::size_t entry = first + i * kColumnEntrySize;
             if (U16(definition, entry + 5) == number) {
