@@ -8,9 +8,9 @@
 
 namespace miyoutong {
 
-// The content of the regular file at `path` (in the system's own encoding of file names), of at
-// most kJetMaximumFileBytes. Nothing when it is missing, unreadable, larger, or not a regular file:
-// a FIFO, device or folder is refused before opening it could block.
+// The content of the regular file at `path` (UTF-8), of at most kJetMaximumFileBytes. Nothing when
+// it is missing, unreadable, larger, or not a regular file: a FIFO or device is refused without
+// blocking on it (ReadRegularFile).
 std::optional<std::vector<unsigned char>> ReadRegionFile(const std::string& path);
 
 }  // namespace miyoutong
