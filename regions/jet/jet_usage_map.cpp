@@ -34,8 +34,11 @@ bool AddMarkedPages(JetFile& file, JetBytes bitmap, std::uint64_t first,
     return true;
 }
 
+// Entries whose stretch starts past the end of the file could only mark pages that do not exist;
+// they are not read, so a map costs at most one bitmap page for every 32,736 pages of the file.
 bool AddPagedMap(JetFile& file, JetBytes map, std::vector<std::uint32_t>& pages) {
-    for (std::size_t entry = 0; map.Has(1 + 4 * entry, 4); ++entry) {
+    for (std::size_t entry = 0;
+         map.Has(1 + 4 * entry, 4) && entry * kPagesPerBitmapPage < file.PageCount(); ++entry) {
         const std::uint32_t number = map.U32(1 + 4 * entry);
         if (number == 0) {
             continue;
