@@ -2,8 +2,8 @@
 //
 // Built twice. miyoutong-cli-tools (MIYOUTONG_CLI_TOOLS) runs every command. miyoutong-cli runs
 // parse and url itself and hands search, fetch and regions to miyoutong-cli-tools beside it by
-// exec (same process, arguments, signals and exit code): it does not load libcurl, libmdb and
-// the dozens of libraries behind them, so a parse starts in a fraction of the time.
+// exec (same process, arguments, signals and exit code): it does not load libcurl and
+// the dozens of libraries behind it, so a parse starts in a fraction of the time.
 
 #include <unistd.h>
 

@@ -9,7 +9,8 @@ namespace miyoutong {
 std::string ExecutableDirectory() {
     std::wstring name(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        const DWORD length =
+            GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
         if (length == 0) {
             return Utf8Path(std::filesystem::current_path());
         }
