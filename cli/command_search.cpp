@@ -22,6 +22,7 @@
 #include "common/gbk.h"
 #include "common/memory_control_surface.h"
 #include "common/result_columns.h"
+#include "common/text.h"
 #include "search/option_lists.h"
 #include "search/search_run.h"
 
@@ -54,7 +55,7 @@ struct SearchOptions {
     CriteriaOptions criteria;
     std::string downloadDirectory;
     std::string output;
-    std::string format = "tsv";
+    std::string format;  // empty: from the output file's name, else tsv
     std::string encoding = "utf-8";
     bool bom = false;
     bool rawCells = false;
@@ -116,12 +117,29 @@ void PrepareControls(MemoryControlSurface& controls, const SearchOptions& option
     controls.SetProgramDirectory(options.downloadDirectory);
 }
 
+// "csv" for "-o rows.csv", "jsonl" for rows.jsonl (or .ndjson), otherwise tsv.
+std::string FormatOfFileName(std::string_view name) {
+    const std::string lower = AsciiLower(name);
+    if (lower.ends_with(".csv")) {
+        return "csv";
+    }
+    return lower.ends_with(".jsonl") || lower.ends_with(".ndjson") ? "jsonl" : "tsv";
+}
+
 std::string CheckOptions(SearchOptions& options) {
     if (std::string error = NormalizeHost(options.host); !error.empty()) {
         return error;
     }
+    const std::string jsonl =
+        options.format.empty() ? "-o " + options.output + " (JSON lines)" : "--format jsonl";
+    if (options.format.empty()) {
+        options.format = FormatOfFileName(options.output);
+    }
     if (options.format == "jsonl" && options.encoding == "gbk") {
-        return "--format jsonl is always UTF-8; --encoding gbk is for csv and tsv";
+        return jsonl + " is always UTF-8; --encoding gbk is for csv and tsv";
+    }
+    if (options.format == "jsonl" && options.bom) {
+        return jsonl + " takes no --bom: JSON readers refuse a byte-order mark";
     }
     if (options.bom && options.encoding == "gbk") {
         return "--bom marks UTF-8; it cannot start a GBK file";
@@ -407,8 +425,9 @@ CommandRun DefineSearch(CLI::App& command) {
         .add_option("--output,-o", options->output, "write the rows to FILE, not standard output")
         ->type_name("FILE");
     AddChoiceOption(command, "--format", options->format, {"tsv", "csv", "jsonl"},
-                    "tsv (default; in a field \\\\, \\t, \\r and \\n stand for backslash, tab, "
-                    "CR and LF), csv (quoted where needed) or jsonl (one JSON object a member)")
+                    "tsv (in a field \\\\, \\t, \\r and \\n stand for backslash, tab, CR and LF), "
+                    "csv (quoted where needed) or jsonl (one JSON object a member); by default "
+                    "csv or jsonl for -o FILE.csv or FILE.jsonl, else tsv")
         ->type_name("FORMAT");
     AddChoiceOption(command, "--encoding", options->encoding, {"utf-8", "gbk"},
                     "utf-8 (default) or gbk: the page's own bytes, for spreadsheets on a "

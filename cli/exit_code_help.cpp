@@ -18,7 +18,9 @@ std::string ExitCodeHelp(std::string_view command) {
             "a page or photo failed, the region database could not be read, or the rows "
             "could not be written (standard error says what)";
     } else if (command == "parse") {
-        text += "the input could not be read, or the output could not be written";
+        text +=
+            "the input is no result page or could not be read, or the output could not be "
+            "written";
     } else if (command == "fetch") {
         text +=
             "no whole answer came (or, with --fail, a status of 400 or more), or the body "
@@ -29,8 +31,10 @@ std::string ExitCodeHelp(std::string_view command) {
         text += "the region database could not be read, or the lists could not be written";
     }
     text += "; 2 bad arguments";
-    if (all || command == "parse") {
+    if (all) {
         text += "; 3 parse found the no-result page";
+    } else if (command == "parse") {
+        text += "; 3 the input is the no-result page";
     }
     if (all || search) {
         text +=

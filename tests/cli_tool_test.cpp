@@ -271,7 +271,7 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
         {"parse help",
          {"parse", "--help"},
          {},
-         {0, {"--block", "FILE", "3 parse found the no-result page"}, {}, {}, -1, {"130"}}},
+         {0, {"--block", "FILE", "3 the input is the no-result page"}, {}, {}, -1, {"130"}}},
         {"fetch help",
          {"fetch", "--help"},
          {},
@@ -541,6 +541,18 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
          with({"--format", "csv", "--format", "jsonl", "--download", "a", "--download", "b"}),
          Pages(1),
          {0, {"{\"index\":\"0\",", "\"saved_path\":\"b/f/100.jpg\""}, {}, {}, 20}},
+        {"jsonl with a byte-order mark",
+         with({"--format", "jsonl", "--bom"}),
+         {},
+         {2, {}, {"--format jsonl takes no --bom"}, {}, 0}},
+        {"jsonl by its file name with a byte-order mark",
+         with({"-o", "{dir}/rows.jsonl", "--bom"}),
+         {},
+         {2, {}, {"-o {dir}/rows.jsonl (JSON lines) takes no --bom"}, {}, 0}},
+        {"jsonl by its file name in gbk",
+         with({"-o", "{dir}/rows.JSONL", "--encoding", "gbk"}),
+         {},
+         {2, {}, {"(JSON lines) is always UTF-8"}, {}, 0}},
         {"bom",
          with({"--bom", "--format", "csv"}),
          Pages(1),
@@ -629,6 +641,10 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
          {},
          "/dev/full"},
         {"parse a folder", {"parse", "{dir}"}, {}, {1, {}, {"Is a directory"}, {}, 0}},
+        {"parse of no result page",
+         {"parse", "/dev/null"},
+         {},
+         {1, {}, {"'/dev/null' is no result page"}, {}, 0}},
         {"-- ends the options",
          {"parse", "--", "-p.html"},
          {},
@@ -675,14 +691,19 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
         Started started = Start(io, args, c.stdoutPath, dir.str());
         ASSERT_TRUE(started.child.Started());
         EXPECT_EQ(Wait(started.child, kBound), c.expect.exitCode);
-        const std::string out = c.stdoutPath.empty() ? ReadWholeFile(started.out) : "";
+        std::string out = c.stdoutPath.empty() ? ReadWholeFile(started.out) : "";
         const std::string err = ReadWholeFile(started.err);
+        // Help is wrapped at the terminal's width: its words are looked for across lines.
+        if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+            std::replace(out.begin(), out.end(), '\n', ' ');
+        }
         for (const std::string& expected : c.expect.outHas) {
             const std::string text = Filled(expected, values);
             EXPECT_NE(out.find(text), std::string::npos) << text << "\n--- out:\n"
                                                          << out.substr(0, 2000);
         }
-        for (const std::string& text : c.expect.errHas) {
+        for (const std::string& expected : c.expect.errHas) {
+            const std::string text = Filled(expected, values);
             EXPECT_NE(err.find(text), std::string::npos) << text << "\n--- err:\n" << err;
         }
         for (const std::string& text : c.expect.errLacks) {
@@ -818,6 +839,39 @@ TEST_F(CliToolTest, AnswerThatIsNoWholePictureIsAFailedPhoto) {
             EXPECT_EQ(std::count(files.begin(), files.end(), "f/101.jpg"), 0);
         }
         EXPECT_EQ(ReadWholeFile(dir.path() / "f" / "102.jpg"), PhotoBytes(102));
+    }
+}
+
+// The format follows the output file's name unless --format says otherwise.
+TEST_F(CliToolTest, OutputFormatFromTheFileName) {
+    Site site(Pages(1));
+    const struct {
+        std::string file;
+        std::vector<std::string> more;
+        std::string starts;
+    } cases[] = {
+        {"rows.csv", {}, "序号,会员ID,"},
+        {"ROWS.CSV", {}, "序号,会员ID,"},
+        {"rows.jsonl", {}, "{\"index\":\"0\","},
+        {"rows.ndjson", {}, "{\"index\":\"0\","},
+        {"rows.tsv", {}, "序号\t会员ID\t"},
+        {"rows.txt", {}, "序号\t会员ID\t"},
+        {"rows.csv", {"--format", "tsv"}, "序号\t会员ID\t"},
+        {"rows.jsonl", {"--format", "csv"}, "序号,会员ID,"},
+        {"rows.csv", {"--bom"}, "\xEF\xBB\xBF序号,会员ID,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + " " + testing::PrintToString(c.more));
+        TempDirectory dir;
+        std::vector<std::string> args = {
+            "search", "--host", site.Host(), "--gender",
+            "1",      "-q",     "-o",        (dir.path() / c.file).string()};
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        const auto result = testing_support::RunProgram(MIYOUTONG_CLI, args);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        const std::string rows = ReadWholeFile(dir.path() / c.file);
+        EXPECT_TRUE(rows.starts_with(c.starts)) << rows.substr(0, 200);
+        EXPECT_EQ(Lines(rows).size(), c.starts.starts_with("{") ? 20u : 21u);
     }
 }
 
