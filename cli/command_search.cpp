@@ -165,7 +165,7 @@ public:
         const auto start = Clock::now();
         PrepareControls(controls_, options_);
         if (!Write(formatter_.Start())) {
-            return kFailure;
+            return readerGone_ ? 128 + SIGPIPE : kFailure;
         }
         Walk(regex, stop);
         const double walkSeconds = SecondsSince(start);

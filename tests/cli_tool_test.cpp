@@ -1027,6 +1027,32 @@ TEST_F(CliToolTest, AReaderThatGoesAwayEndsTheRunQuietly) {
     EXPECT_LT(dir.Files().size(), 40u) << "the download ended early";
 }
 
+// A reader gone before the first byte (`search ... | true`) ends the run as one gone later.
+TEST_F(CliToolTest, AReaderGoneBeforeTheHeaderEndsTheRunQuietly) {
+    Site site(Pages(2));
+    for (const std::vector<std::string>& more :
+         {std::vector<std::string>{"--quiet"}, {}, {"--download", "{dir}"}, {"--format", "csv"}}) {
+        SCOPED_TRACE(testing::PrintToString(more));
+        TempDirectory dir, io;
+        std::vector<std::string> args = {"search", "--host", site.Host(), "--gender", "1"};
+        for (const std::string& arg : more) {
+            args.push_back(arg == "{dir}" ? dir.str() : arg);
+        }
+        int pipe[2];
+        ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+        ::close(pipe[0]);
+        ChildProcess child(
+            MIYOUTONG_CLI, args,
+            ChildStreams().Out("/dev/fd/" + std::to_string(pipe[1])).Err(io.path() / "err"));
+        ::close(pipe[1]);
+        ASSERT_TRUE(child.Started());
+        EXPECT_EQ(Wait(child, kBound), 128 + SIGPIPE);
+        EXPECT_EQ(ReadWholeFile(io.path() / "err"), "");
+        EXPECT_EQ(dir.Files(), std::vector<std::string>{}) << "nothing fetched for nobody";
+        EXPECT_EQ(site.Hits(kSearchPath), 0);
+    }
+}
+
 // ---- the parallel download ----
 
 TEST_F(CliToolTest, ParallelDownloadEndsAsTheSerialOne) {
