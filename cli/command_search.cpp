@@ -191,7 +191,9 @@ public:
         if (const int code = InterruptExitCode(); code != 0) {
             return code;
         }
-        return writeFailed_ || failedPages_ > 0 || photosFailed_ > 0 ? kFailure : kSuccess;
+        return writeFailed_ || failedPages_ > 0 || photosFailed_ > 0 || downloadNotStarted_
+                   ? kFailure
+                   : kSuccess;
     }
 
 private:
@@ -248,7 +250,7 @@ private:
             status_.Show("photo " + std::to_string(finished) + "/" + total);
         };
         progress();
-        DownloadPhotosInParallel(
+        const std::optional<std::string> notStarted = DownloadPhotosInParallel(
             jobs, settings, stop,
             [&](size_t row, const PhotoResult& result) {
                 Apply(static_cast<int>(row), result);
@@ -258,6 +260,11 @@ private:
                 return !writeFailed_ && result.outcome != PhotoResult::Outcome::WriteFailed;
             },
             progress);
+        if (notStarted) {
+            downloadNotStarted_ = true;
+            status_.Say("cannot start the photo download (" + *notStarted +
+                        "): the rows are written without their photos");
+        }
         photoSeconds_ = SecondsSince(start);
     }
 
@@ -363,6 +370,7 @@ private:
     int firstPageRows_ = 0;
     bool pageFiftyFiveFull_ = false;
     int photosSaved_ = 0, photosFailed_ = 0, photosKept_ = 0;
+    bool downloadNotStarted_ = false;  // no photo thread could start
     double photoSeconds_ = 0;
 };
 
