@@ -593,6 +593,19 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
                  GoodPhoto(c, id);
              }
          }},
+        {"success ends below status 300",
+         with({"--download", "{dir}"}),
+         Pages(1),
+         {1,
+          {"\t103\t会员103\t25岁\t北京 朝阳\t3\t{site-url}/photo/103.jpg\t下载失败\t\n",
+           "\t下载完成\t{dir}/f/104.jpg\n"},
+          {"photo of member 103: HTTP status 300", "photos 19 saved, 1 failed"},
+          {},
+          21},
+         [](ScriptedConnection& c, int id) {
+             // Whole pictures both: 300 is no success, 299 is one.
+             c.Send(ScriptedResponse(id == 103 ? 300 : id == 104 ? 299 : 200, PhotoBytes(id)));
+         }},
         {"folder cannot be written",
          with({"--download", "{dir}"}),
          Pages(1),
