@@ -7,6 +7,7 @@
 
 #include "common/gbk.h"
 #include "common/option_lock.h"
+#include "photos/photo_answer.h"
 #include "photos/photo_file_name.h"
 #include "photos/photo_store.h"
 #include "web/cancellable_fetch.h"
@@ -14,10 +15,6 @@
 namespace miyoutong {
 
 namespace {
-
-bool IsSuccess(long status) {
-    return status >= 200 && status < 300;
-}
 
 // What the download needs of a row.
 struct RowPhoto {
@@ -66,7 +63,7 @@ bool DownloadRowPhoto(ControlSurface& controls, const RowPhoto& photo, const Sto
     options.whileUnderWay = whileUnderWay;
     const Bytes bytes = FetchBytes(photo.url, options);
     // A photo cut short (reset, stall, time bound) is no photo: it must not replace a whole one.
-    if (stop || !complete || !IsSuccess(status) || bytes.empty()) {
+    if (stop || !complete || PhotoAnswerFault(status, bytes)) {
         return false;
     }
     return SaveFileAtomically(PhotoPath(controls.ProgramDirectory(), *photo.relativeName), bytes);

@@ -66,7 +66,8 @@ TEST_F(CliSearchTest, DownloadSavesPhotosAsTheWindowDoes) {
     int saved = 0, failed = 0;
     for (size_t i = 1; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        if (line.ends_with(".jpg") && line.find(",下载完成,f/") != std::string::npos) {
+        if (line.ends_with(".jpg") &&
+            line.find(",下载完成," + dir.str() + "/f/") != std::string::npos) {
             ++saved;
         } else if (line.ends_with(",下载失败,")) {
             ++failed;
