@@ -10,14 +10,9 @@ namespace miyoutong {
 
 std::optional<std::vector<unsigned char>> ReadRegionFile(const std::string& path) {
     const std::filesystem::path file = FilePath(path);
-    // A file too large for any region database is refused before it is read.
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error || size > kJetMaximumFileBytes) {
-        return std::nullopt;
-    }
+    // A file too large for any region database is refused, before it is read.
     std::vector<unsigned char> bytes;
-    if (!ReadRegularFile(file, bytes) || bytes.size() > kJetMaximumFileBytes) {
+    if (!ReadRegularFile(file, bytes, kJetMaximumFileBytes)) {
         return std::nullopt;
     }
     return bytes;
