@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/program.h"
-#include "common/gbk.h"
+#include "text/gbk.h"
 
 int main(int argc, char** argv) {
     if (!miyoutong::GbkConverterAvailable()) {

@@ -12,8 +12,8 @@
 #include "app/widgets/main_window.h"
 #include "app/widgets/qt_control_surface.h"
 #include "app/widgets/result_list.h"
-#include "common/gbk.h"
 #include "search/option_lists.h"
+#include "text/gbk.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <random>
 #include <string>
 
-#include "common/gbk.h"
-#include "common/memory_control_surface.h"
+#include "controls/memory_control_surface.h"
 #include "search/page_cut.h"
 #include "search/regex_holder.h"
 #include "search/result_parser.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {

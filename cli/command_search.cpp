@@ -17,11 +17,11 @@
 #include "cli/options.h"
 #include "cli/photo_jobs.h"
 #include "cli/row_format.h"
-#include "common/gbk.h"
-#include "common/memory_control_surface.h"
-#include "common/result_columns.h"
+#include "controls/memory_control_surface.h"
+#include "controls/result_columns.h"
 #include "search/option_lists.h"
 #include "search/search_run.h"
+#include "text/gbk.h"
 
 namespace miyoutong::cli {
 

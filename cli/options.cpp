@@ -3,8 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 
-#include "common/text.h"
 #include "search/option_lists.h"
+#include "text/text.h"
 
 namespace miyoutong::cli {
 

@@ -1,8 +1,8 @@
 #include "photos/member_preview.h"
 
-#include "common/gbk.h"
 #include "photos/photo_file_name.h"
 #include "photos/photo_store.h"
+#include "text/gbk.h"
 #include "web/cancellable_fetch.h"
 
 namespace miyoutong {

@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "common/gbk.h"
-#include "common/option_lock.h"
+#include "controls/option_lock.h"
 #include "photos/photo_file_name.h"
 #include "photos/photo_store.h"
+#include "text/gbk.h"
 #include "web/cancellable_fetch.h"
 
 namespace miyoutong {

@@ -1,9 +1,9 @@
 #include "photos/photo_file_name.h"
 
-#include "common/controls.h"
-#include "common/gbk.h"
 #include "common/program_directory.h"
-#include "common/text.h"
+#include "controls/controls.h"
+#include "text/gbk.h"
+#include "text/text.h"
 
 namespace miyoutong {
 

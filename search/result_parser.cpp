@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "common/gbk.h"
-#include "common/text.h"
 #include "search/member_entry_pattern.h"
+#include "text/gbk.h"
+#include "text/text.h"
 
 namespace miyoutong {
 

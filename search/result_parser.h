@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/control_surface.h"
-#include "common/result_columns.h"
+#include "controls/control_surface.h"
+#include "controls/result_columns.h"
 #include "search/regex_holder.h"
 
 namespace miyoutong {

@@ -1,6 +1,6 @@
 #include "search/search_query.h"
 
-#include "common/text.h"
+#include "text/text.h"
 
 namespace miyoutong {
 

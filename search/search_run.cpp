@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "common/gbk.h"
-#include "common/option_lock.h"
-#include "common/text.h"
+#include "controls/option_lock.h"
 #include "photos/photo_download.h"
 #include "search/page_cut.h"
 #include "search/result_parser.h"
+#include "text/gbk.h"
+#include "text/text.h"
 #include "web/cancellable_fetch.h"
 
 namespace miyoutong {

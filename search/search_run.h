@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "common/control_surface.h"
 #include "common/stop_flag.h"
+#include "controls/control_surface.h"
 #include "search/regex_holder.h"
 #include "search/search_query.h"
 #include "web/fetch.h"

@@ -19,7 +19,6 @@
 #include <sstream>
 #include <thread>
 
-#include "common/gbk.h"
 #include "support/demo_service_suite.h"
 #include "support/raw_http_server.h"
 #include "support/result_page.h"
@@ -28,6 +27,7 @@
 #include "support/scripted_http_server.h"
 #include "support/temp_directory.h"
 #include "support/wait_for.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {

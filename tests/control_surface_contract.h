@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "common/control_surface.h"
-#include "common/gbk.h"
-#include "common/option_lock.h"
+#include "controls/control_surface.h"
+#include "controls/option_lock.h"
+#include "text/gbk.h"
 
 namespace miyoutong::testing_support {
 

@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "common/gbk.h"
 #include "support/raw_http_server.h"
 #include "support/sanitizer_slowdown.h"
 #include "support/wait_for.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {

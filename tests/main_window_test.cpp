@@ -21,9 +21,9 @@
 #include "app/widgets/picture_box.h"
 #include "app/widgets/qt_control_surface.h"
 #include "app/widgets/result_list.h"
-#include "common/gbk.h"
 #include "search/option_lists.h"
 #include "support/qt_application.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {

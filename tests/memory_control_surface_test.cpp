@@ -1,4 +1,4 @@
-#include "common/memory_control_surface.h"
+#include "controls/memory_control_surface.h"
 
 #include "control_surface_contract.h"
 

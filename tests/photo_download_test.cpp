@@ -10,13 +10,13 @@
 #include <csignal>
 #include <fstream>
 
-#include "common/gbk.h"
-#include "common/memory_control_surface.h"
-#include "common/option_lock.h"
+#include "controls/memory_control_surface.h"
+#include "controls/option_lock.h"
 #include "photos/photo_store.h"
 #include "support/http_test_server.h"
 #include "support/temp_directory.h"
 #include "support/wait_for.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {

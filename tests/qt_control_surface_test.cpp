@@ -21,12 +21,12 @@
 #include "app/widgets/main_window.h"
 #include "app/widgets/picture_box.h"
 #include "app/widgets/result_list.h"
-#include "common/gbk.h"
 #include "common/program_directory.h"
 #include "control_surface_contract.h"
 #include "search/option_lists.h"
 #include "support/paint_counter.h"
 #include "support/qt_application.h"
+#include "text/gbk.h"
 
 namespace miyoutong::testing_support {
 namespace {

@@ -18,11 +18,11 @@
 #include <thread>
 #include <vector>
 
-#include "common/gbk.h"
 #include "regions/catalogue/isolated_jet_read.h"
 #include "regions/catalogue/record_set.h"
 #include "regions/catalogue/region_catalogue.h"
 #include "regions/catalogue/region_database.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {

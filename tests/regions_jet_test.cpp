@@ -14,7 +14,6 @@
 #include <iterator>
 #include <vector>
 
-#include "common/gbk.h"
 #include "common/program_directory.h"
 #include "regions/catalogue/isolated_jet_read.h"
 #include "regions/jet/jet_header.h"
@@ -23,6 +22,7 @@
 #include "regions/jet/jet_text.h"
 #include "support/run_program.h"
 #include "support/temp_directory.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {

@@ -8,12 +8,12 @@
 #include <sstream>
 #include <thread>
 
-#include "common/gbk.h"
-#include "common/memory_control_surface.h"
+#include "controls/memory_control_surface.h"
 #include "search/member_entry_pattern.h"
 #include "search/page_cut.h"
 #include "search/regex_holder.h"
 #include "support/run_program.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {

@@ -7,15 +7,15 @@
 #include <filesystem>
 #include <thread>
 
-#include "common/gbk.h"
-#include "common/memory_control_surface.h"
-#include "common/option_lock.h"
+#include "controls/memory_control_surface.h"
+#include "controls/option_lock.h"
 #include "search/search_worker.h"
 #include "support/http_test_server.h"
 #include "support/result_page.h"
 #include "support/temp_directory.h"
 #include "support/threads_cannot_start.h"
 #include "support/wait_for.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {

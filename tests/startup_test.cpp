@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "common/gbk.h"
-#include "common/memory_control_surface.h"
+#include "controls/memory_control_surface.h"
 #include "support/temp_directory.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {

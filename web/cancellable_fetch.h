@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "common/control_surface.h"
 #include "common/stop_flag.h"
+#include "controls/control_surface.h"
 #include "web/fetch.h"
 
 namespace miyoutong {

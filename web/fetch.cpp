@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "common/text.h"
+#include "text/text.h"
 #include "web/http_exchange.h"
 #include "web/request_head.h"
 #include "web/url.h"

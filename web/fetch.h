@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "common/bytes.h"
+#include "text/bytes.h"
 
 namespace miyoutong {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/bytes.h"
+#include "text/bytes.h"
 #include "web/fetch.h"
 
 namespace miyoutong {

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "common/gbk.h"
 #include "common/program_directory.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 

@@ -15,8 +15,8 @@
 #include "app/widgets/main_window.h"
 #include "app/widgets/picture_box.h"
 #include "app/widgets/result_list.h"
-#include "common/gbk.h"
 #include "common/program_directory.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 

@@ -23,7 +23,7 @@
 #include <mutex>
 #include <vector>
 
-#include "common/control_surface.h"
+#include "controls/control_surface.h"
 
 class QMessageBox;
 class QObject;

@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "common/gbk.h"
 #include "regions/catalogue/isolated_jet_read.h"
 #include "regions/jet/jet_header.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 

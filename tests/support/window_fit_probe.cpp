@@ -18,9 +18,9 @@
 #include "app/widgets/main_window.h"
 #include "app/widgets/qt_control_surface.h"
 #include "app/widgets/song_font.h"
-#include "common/gbk.h"
 #include "photos/member_preview.h"
 #include "search/option_lists.h"
+#include "text/gbk.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "common/gbk.h"
+#include "text/gbk.h"
 
 #include <iconv.h>
 
@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/utf8.h"
+#include "text/utf8.h"
 
 namespace miyoutong {
 

@@ -1,8 +1,8 @@
-#include "common/memory_control_surface.h"
+#include "controls/memory_control_surface.h"
 
 #include <algorithm>
 
-#include "common/gbk.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 

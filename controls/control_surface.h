@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
-#include "common/bytes.h"
-#include "common/controls.h"
-#include "common/result_columns.h"
+#include "controls/controls.h"
+#include "controls/result_columns.h"
+#include "text/bytes.h"
 
 namespace miyoutong {
 

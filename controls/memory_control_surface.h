@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-#include "common/control_surface.h"
+#include "controls/control_surface.h"
 
 namespace miyoutong {
 

@@ -1,4 +1,4 @@
-#include "common/option_lock.h"
+#include "controls/option_lock.h"
 
 namespace miyoutong {
 
