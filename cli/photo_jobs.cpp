@@ -29,7 +29,7 @@ bool IsNonEmptyFile(const std::string& path) {
 PhotoResult FetchOne(const PhotoJob& job, const PhotoSettings& settings,
                      const std::function<bool()>& halted) {
     PhotoResult result;
-    const auto relativeName = PhotoRelativeName(settings.genderIndex, job.memberId);
+    const auto relativeName = PhotoRelativeNameIn(settings.folder, job.memberId);
     if (!relativeName) {
         result.outcome = Outcome::Failed;
         result.reason = "the member ID is not usable as a file name";

@@ -52,7 +52,10 @@ public:
     }
 
     // Adds a start item with the given value and picks it.
-    Items PickValue(int value) { return Pick(controls.ComboAddItem(kStart, "x", value)); }
+    Items PickValue(int value) {
+        controls.ComboAddItem(kStart, "x", value);
+        return Pick(controls.ComboItemCount(kStart) - 1);
+    }
 
     int IndexOfValue(int value) {
         for (int i = 0; i < controls.ComboItemCount(kStart); ++i) {

@@ -28,9 +28,6 @@ Bytes Fetch(const std::string& url, const FetchOptions& options) {
     request.proxy = options.proxy;
 
     HttpExchangeResult exchange = HttpExchange(request, options).Run();
-    if (options.whileUnderWay && !exchange.calledWhileUnderWay) {
-        options.whileUnderWay();
-    }
     if (options.statusCode) {
         *options.statusCode = exchange.status;
     }
