@@ -7,8 +7,11 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -32,9 +35,21 @@ namespace {
 using testing_support::MessageBoxAnswerer;
 using testing_support::TempDirectory;
 
+using namespace std::chrono_literals;
+
 constexpr char kSearchDone[] = "搜索完成！如果你选择了下载相片，程序即将开始下载相片！";
 constexpr char kDownloadDone[] = "相片下载完成";
 constexpr int kGuangdong = 19;
+
+// Waits on the UI thread, handling its events, until `condition` holds; a failure that says
+// what was awaited when `bound` passes first.
+testing::AssertionResult WaitUntil(const std::function<bool()>& condition, const std::string& what,
+                                   std::chrono::milliseconds bound = 5s) {
+    if (QTest::qWaitFor(condition, static_cast<int>(bound.count()))) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "waited " << bound.count() << " ms for " << what;
+}
 
 // Requests the service has answered, counted by the first part of their path.
 class RequestLog {
@@ -90,22 +105,32 @@ protected:
         return nullptr;
     }
 
-    bool WaitForMessage(const std::string& text) {
-        return QTest::qWaitFor(
-                   [&] {
-                       const auto texts = answerer_->Texts();
-                       return std::count(texts.begin(), texts.end(), text) > messagesSeen_[text];
-                   },
-                   20000) &&
-               (++messagesSeen_[text], true);
+    // The next showing of the message box with `text`.
+    testing::AssertionResult WaitForMessage(const std::string& text) {
+        const auto shown = [&] {
+            const auto texts = answerer_->Texts();
+            return std::count(texts.begin(), texts.end(), text) > messagesSeen_[text];
+        };
+        const auto result = WaitUntil(shown, "the message \"" + text + "\"", 20s);
+        messagesSeen_[text] += result ? 1 : 0;
+        return result;
     }
 
     // The service logs a request after its answer has gone out, so the count can lag behind
     // what the program has already received.
-    bool PhotoRequestsReach(int count) {
-        return QTest::qWaitFor([&] { return log_.Count("/photos/") >= count; }, 5000) &&
-               log_.Count("/photos/") == count;
+    testing::AssertionResult PhotoRequestsReach(int count) {
+        (void)QTest::qWaitFor([&] { return log_.Count("/photos/") >= count; }, 5000);
+        if (const int logged = log_.Count("/photos/"); logged != count) {
+            return testing::AssertionFailure() << "expected " << count
+                                               << " photo requests (waited up to 5000 ms), the "
+                                                  "service logged "
+                                               << logged;
+        }
+        return testing::AssertionSuccess();
     }
+
+    // The steps of the test in the shown window.
+    void SearchesAndPreviews(MainWindow& window, QtControlSurface& controls);
 
     std::unique_ptr<demo::DemoService> service_;
     RequestLog log_;
@@ -138,85 +163,96 @@ void ClickRow(MainWindow& window, int row) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
+void EndToEndTest::SearchesAndPreviews(MainWindow& window, QtControlSurface& controls) {
+    const auto expected = ExpectedMembers();
+    const int pages = static_cast<int>((expected.size() + 19) / 20);
+    ChooseCriteria(window, controls);
+    EXPECT_EQ(controls.ComboItemText(Control::组合框_结束地区, 0), Gbk("不限"));
+    EXPECT_EQ(controls.ComboItemValue(Control::组合框_结束地区, 0), -1);
+    EXPECT_GT(controls.ComboItemCount(Control::组合框_结束地区), 1);
+
+    // A search without the download: the rows of all pages, then the message.
+    static_cast<QPushButton*>(window.Widget(Control::按钮1))->click();
+    ASSERT_TRUE(WaitForMessage(kSearchDone));
+    ASSERT_TRUE(WaitUntil([&] { return controls.IsEnabled(Control::按钮1); },
+                          "the Search button to be enabled after the search"));
+    ASSERT_EQ(controls.RowCount(), static_cast<int>(expected.size()));
+    EXPECT_EQ(log_.Count("/search/"), pages + 1) << "stops at the no-result page";
+    EXPECT_EQ(controls.Caption(Control::标签11),
+              Gbk("已搜索到：" + std::to_string(expected.size()) + "个美女"));
+    for (int row = 0; row < controls.RowCount(); ++row) {
+        EXPECT_EQ(controls.CellText(row, kColumnMemberId), expected[row]->id);
+        EXPECT_EQ(controls.CellText(row, kColumnDownloadState), Gbk("禁止下载"));
+    }
+
+    // Preview of a row without a saved photo: fetched from the network.
+    const auto good = std::find_if(expected.begin(), expected.end(), [](const auto* member) {
+        return member->photo == demo::PhotoFate::Good;
+    });
+    ASSERT_NE(good, expected.end()) << "no member with a good photo";
+    const int goodRow = static_cast<int>(good - expected.begin());
+    const int photosBefore = log_.Count("/photos/");
+    ClickRow(window, goodRow);
+    ASSERT_TRUE(
+        WaitUntil([&] { return window.Picture()->HasPicture(); },
+                  "the photo of row " + std::to_string(goodRow) + " fetched for its preview"));
+    EXPECT_TRUE(PhotoRequestsReach(photosBefore + 1));
+    EXPECT_NE(controls.Caption(Control::标签10).find(expected[goodRow]->id), std::string::npos);
+
+    // The same search with the download ticked.
+    window.CheckBox(Control::选择框2)->setChecked(true);
+    static_cast<QPushButton*>(window.Widget(Control::按钮1))->click();
+    ASSERT_TRUE(WaitForMessage(kSearchDone));
+    ASSERT_TRUE(WaitForMessage(kDownloadDone));
+    ASSERT_TRUE(WaitUntil([&] { return controls.IsEnabled(Control::按钮1); },
+                          "the Search button to be enabled after the download"));
+    int failed = 0;
+    for (int row = 0; row < controls.RowCount(); ++row) {
+        const demo::DemoMember* member = Member(controls.CellText(row, kColumnMemberId));
+        ASSERT_NE(member, nullptr);
+        const auto file = dir_.path() / "f" / (member->id + ".jpg");
+        if (member->photo == demo::PhotoFate::Missing) {
+            ++failed;
+            EXPECT_EQ(controls.CellText(row, kColumnDownloadState), Gbk("下载失败"));
+            EXPECT_EQ(controls.CellText(row, kColumnSavedPath), "");
+            EXPECT_FALSE(std::filesystem::exists(file));
+            continue;
+        }
+        EXPECT_EQ(controls.CellText(row, kColumnDownloadState), Gbk("下载完成"));
+        EXPECT_EQ(controls.CellText(row, kColumnSavedPath), "f/" + member->id + ".jpg");
+        std::ifstream in(file, std::ios::binary);
+        const Bytes saved((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(saved, FetchBytes(controls.CellText(row, kColumnPhotoUrl))) << file;
+    }
+    EXPECT_GT(failed, 0) << "the service makes a few photos fail";
+
+    // Preview of a saved photo: read from its file, no request. Every photo request so
+    // far (one download per row, one fetch here per saved photo) is logged first.
+    const int photosAfterDownload =
+        photosBefore + 1 + controls.RowCount() + (controls.RowCount() - failed);
+    ASSERT_TRUE(PhotoRequestsReach(photosAfterDownload));
+    ClickRow(window, goodRow + 1 < controls.RowCount() ? goodRow + 1 : 0);
+    window.Picture()->Clear();
+    ClickRow(window, goodRow);
+    EXPECT_TRUE(window.Picture()->HasPicture());
+    EXPECT_EQ(log_.Count("/photos/"), photosAfterDownload);
+
+    // Double-clicking the photo opens the member's profile page.
+    QTest::mouseDClick(window.Picture(), Qt::LeftButton);
+    EXPECT_EQ(opened_,
+              std::vector<std::string>{"http://" + host_ + "/profile/getmemberdata.jsps?memberid=" +
+                                       expected[goodRow]->id});
+}
+
 TEST_F(EndToEndTest, SearchDownloadAndPreview) {
     const auto expected = ExpectedMembers();
     ASSERT_GT(expected.size(), 40u) << "the search must span several pages";
     ASSERT_LT(expected.size(), 1100u);
-    const int pages = static_cast<int>((expected.size() + 19) / 20);
-
     options_.onShown = [&](MainWindow& window, QtControlSurface& controls) {
         QTimer::singleShot(0, &window, [&] {
-            ChooseCriteria(window, controls);
-            EXPECT_EQ(controls.ComboItemText(Control::组合框_结束地区, 0), Gbk("不限"));
-            EXPECT_GT(controls.ComboItemCount(Control::组合框_结束地区), 1);
-
-            // A search without the download: the rows of all pages, then the message.
-            static_cast<QPushButton*>(window.Widget(Control::按钮1))->click();
-            ASSERT_TRUE(WaitForMessage(kSearchDone));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return controls.IsEnabled(Control::按钮1); }));
-            ASSERT_EQ(controls.RowCount(), static_cast<int>(expected.size()));
-            EXPECT_EQ(log_.Count("/search/"), pages + 1) << "stops at the no-result page";
-            EXPECT_EQ(controls.Caption(Control::标签11),
-                      Gbk("已搜索到：" + std::to_string(expected.size()) + "个美女"));
-            for (int row = 0; row < controls.RowCount(); ++row) {
-                EXPECT_EQ(controls.CellText(row, kColumnMemberId), expected[row]->id);
-                EXPECT_EQ(controls.CellText(row, kColumnDownloadState), Gbk("禁止下载"));
-            }
-
-            // Preview of a row without a saved photo: fetched from the network.
-            int goodRow = 0;
-            while (expected[goodRow]->photo != demo::PhotoFate::Good) {
-                ++goodRow;
-            }
-            const int photosBefore = log_.Count("/photos/");
-            ClickRow(window, goodRow);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return window.Picture()->HasPicture(); }));
-            EXPECT_TRUE(PhotoRequestsReach(photosBefore + 1)) << log_.Count("/photos/");
-            EXPECT_NE(controls.Caption(Control::标签10).find(expected[goodRow]->id),
-                      std::string::npos);
-
-            // The same search with the download ticked.
-            window.CheckBox(Control::选择框2)->setChecked(true);
-            static_cast<QPushButton*>(window.Widget(Control::按钮1))->click();
-            ASSERT_TRUE(WaitForMessage(kSearchDone));
-            ASSERT_TRUE(WaitForMessage(kDownloadDone));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return controls.IsEnabled(Control::按钮1); }));
-            int failed = 0;
-            for (int row = 0; row < controls.RowCount(); ++row) {
-                const demo::DemoMember* member = Member(controls.CellText(row, kColumnMemberId));
-                ASSERT_NE(member, nullptr);
-                const auto file = dir_.path() / "f" / (member->id + ".jpg");
-                if (member->photo == demo::PhotoFate::Missing) {
-                    ++failed;
-                    EXPECT_EQ(controls.CellText(row, kColumnDownloadState), Gbk("下载失败"));
-                    EXPECT_EQ(controls.CellText(row, kColumnSavedPath), "");
-                    EXPECT_FALSE(std::filesystem::exists(file));
-                    continue;
-                }
-                EXPECT_EQ(controls.CellText(row, kColumnDownloadState), Gbk("下载完成"));
-                EXPECT_EQ(controls.CellText(row, kColumnSavedPath), "f/" + member->id + ".jpg");
-                std::ifstream in(file, std::ios::binary);
-                const Bytes saved((std::istreambuf_iterator<char>(in)), {});
-                EXPECT_EQ(saved, FetchBytes(controls.CellText(row, kColumnPhotoUrl))) << file;
-            }
-            EXPECT_GT(failed, 0) << "the service makes a few photos fail";
-
-            // Preview of a saved photo: read from its file, no request. Every photo request so
-            // far (one download per row, one fetch here per saved photo) is logged first.
-            const int photosAfterDownload =
-                photosBefore + 1 + controls.RowCount() + (controls.RowCount() - failed);
-            ASSERT_TRUE(PhotoRequestsReach(photosAfterDownload)) << log_.Count("/photos/");
-            ClickRow(window, goodRow + 1 < controls.RowCount() ? goodRow + 1 : 0);
-            window.Picture()->Clear();
-            ClickRow(window, goodRow);
-            EXPECT_TRUE(window.Picture()->HasPicture());
-            EXPECT_EQ(log_.Count("/photos/"), photosAfterDownload);
-
-            // Double-clicking the photo opens the member's profile page.
-            QTest::mouseDClick(window.Picture(), Qt::LeftButton);
-            EXPECT_EQ(opened_, std::vector<std::string>{"http://" + host_ +
-                                                        "/profile/getmemberdata.jsps?memberid=" +
-                                                        expected[goodRow]->id});
+            // A failed assertion ends the steps early; the window closes all the same, and the
+            // program with it.
+            SearchesAndPreviews(window, controls);
             window.close();
         });
     };

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -18,10 +19,14 @@
 
 #include "app/widgets/group_box.h"
 #include "app/widgets/hyperlink_label.h"
+#include "app/widgets/info_label.h"
 #include "app/widgets/picture_box.h"
 #include "app/widgets/qt_control_surface.h"
 #include "app/widgets/result_list.h"
+#include "app/widgets/song_font.h"
+#include "controls/option_lock.h"
 #include "search/option_lists.h"
+#include "support/info_label_fault.h"
 #include "support/qt_application.h"
 #include "text/gbk.h"
 
@@ -313,6 +318,123 @@ TEST_F(MainWindowTest, DropDownListsArePlainListsOf160PixelsInAll) {
     EXPECT_EQ(popup->height() + ages->height(), 160);
     EXPECT_GE(popup->y(), ages->mapToGlobal(QPoint(0, 0)).y() + ages->height() - 1);  // drops below
     ages->hidePopup();
+}
+
+// ---- the option lock ----
+
+// Records the object names of the window's controls in the order their enabled state changes.
+class EnabledChanges : public QObject {
+public:
+    explicit EnabledChanges(QWidget& window) {
+        for (const Row& row : kDescription) {
+            if (QWidget* control = window.findChild<QWidget*>(Q(row.name))) {
+                control->installEventFilter(this);
+            }
+        }
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange) {
+            names.push_back(Name(watched));
+        }
+        return false;
+    }
+    std::vector<std::string> names;
+};
+
+// The option controls are written out here, not taken from the program's own list, so that a
+// control dropped from that list (or added to it) shows.
+TEST_F(MainWindowTest, OptionLockTakesExactlyTheOptionControlsInTheirOrder) {
+    const std::vector<std::string> optionControls = {
+        "组合框_性别",     "组合框_月收入",   "组合框_结束身高", "组合框_起始身高",
+        "组合框_教育程度", "组合框_婚姻状况", "组合框_结束地区", "组合框_起始地区",
+        "组合框_结束年龄", "组合框_起始年龄", "选择框1",         "选择框2",
+        "按钮1",
+    };
+    QtControlSurface controls(*window_);
+    window_->show();
+    for (const bool locked : {true, false}) {
+        SCOPED_TRACE(locked ? "locked" : "unlocked");
+        EnabledChanges changes(*window_);
+        SetOptionsLocked(controls, locked);
+        std::string changed;
+        for (const std::string& name : changes.names) {
+            changed += name + " ";
+        }
+        EXPECT_TRUE(changes.names == optionControls) << "changed in this order: " << changed;
+        for (const Row& row : kDescription) {
+            const bool option = std::find(optionControls.begin(), optionControls.end(), row.name) !=
+                                optionControls.end();
+            EXPECT_EQ(Find(row.name)->isEnabled(), !(locked && option)) << row.name;
+        }
+    }
+}
+
+// ---- the member info ----
+
+// Five fields in view whatever the values: blank lines of a full line between them while there
+// is room, thinner ones where the values wrap onto more lines, and a smaller font only where even
+// that is not enough.
+TEST_F(MainWindowTest, MemberInfoShowsItsFiveFieldsWhateverTheValues) {
+    auto* label = Find<InfoLabel>("标签10");
+    ASSERT_NE(label, nullptr);
+    const int pitch = SongLinePitch(label->font());
+    const int pixels = QFontInfo(label->font()).pixelSize();
+    struct Case {
+        const char* id;
+        const char* nickname;
+        const char* region;
+        bool fullBlankLines;
+        bool smallerFont;
+    };
+    const Case cases[] = {
+        {"3818028", "小雨", "广东 广州", true, false},
+        // The demo service's widest values: the ID wraps in a face with wide digits.
+        {"22540956", "Demo山云测试", "贵州 黔西南布依族苗族自治州", false, false},
+        {"22540956", "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六",
+         "贵州 黔西南布依族苗族自治州", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " " + c.nickname + " " + c.region);
+        label->setText(Q("会员ID：%1\r\n\r\n昵  称：%2\r\n\r\n年  龄：37岁\r\n\r\n地  "
+                         "区：%3\r\n\r\n诚信值：100")
+                           .arg(Q(c.id), Q(c.nickname), Q(c.region)));
+        const auto fault = testing_support::InfoLabelFault(*label);
+        EXPECT_FALSE(fault.has_value()) << fault.value_or("");
+        std::vector<int> fieldTops;
+        for (const InfoLabel::Line& line : label->Lines()) {
+            if (line.text.contains(QChar(0xFF1A))) {
+                fieldTops.push_back(line.top);
+            }
+        }
+        ASSERT_EQ(fieldTops.size(), 5u);
+        EXPECT_EQ(fieldTops[1] - fieldTops[0] == 2 * pitch, c.fullBlankLines);
+        EXPECT_EQ(QFontInfo(label->DrawnFont()).pixelSize() < pixels, c.smallerFont);
+    }
+}
+
+// A skin may give the font in points; the pitch is then that of the pixel size the font resolves
+// to, not the face's own line (17 pixels for Noto CJK at 12).
+TEST_F(MainWindowTest, MemberInfoInAFontGivenInPoints) {
+    auto* label = Find<InfoLabel>("标签10");
+    ASSERT_NE(label, nullptr);
+    label->setStyleSheet(QStringLiteral("font-size: 9pt"));
+    label->ensurePolished();
+    const QFont points = label->font();
+    ASSERT_EQ(points.pixelSize(), -1);
+    QFont pixels = points;
+    pixels.setPixelSize(QFontInfo(points).pixelSize());
+    EXPECT_EQ(SongLinePitch(points), QFontInfo(points).pixelSize());
+    EXPECT_EQ(SongLineBaseline(points), SongLineBaseline(pixels));
+
+    label->setText(
+        Q("会员ID：3818028\r\n\r\n昵  称：小雨\r\n\r\n年  龄：26岁\r\n\r\n地  区：广东 "
+          "广州\r\n\r\n诚信值：4"));
+    const auto fault = testing_support::InfoLabelFault(*label);
+    EXPECT_FALSE(fault.has_value()) << fault.value_or("");
+    const std::vector<InfoLabel::Line> lines = label->Lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[2].top - lines[0].top, 2 * QFontInfo(points).pixelSize());
+    EXPECT_EQ(QFontInfo(label->DrawnFont()).pixelSize(), QFontInfo(points).pixelSize());
 }
 
 // ---- keyboard ----

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 
 #include "support/run_program.h"
@@ -14,24 +13,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::ProgramResult;
 using testing_support::RunProgramWith;
-
-// Without the converter every Chinese text would show as "?": the program says why on standard
-// error and ends at once with a failure code, before any window.
-TEST(ProgramExecutable, WithoutAGbkConverterItStopsWithAClearMessage) {
-    // An instrumented program wants its sanitizer first among the libraries.
-    const char* asanOptions = std::getenv("ASAN_OPTIONS");
-    const ProgramResult outcome =
-        RunProgramWith(MIYOUTONG_PROGRAM, {}, {},
-                       {"LD_PRELOAD=" MIYOUTONG_NO_CP936_LIBRARY,
-                        std::string("ASAN_OPTIONS=") + (asanOptions ? asanOptions : "") +
-                            ":verify_asan_link_order=0"},
-                       20s);
-    ASSERT_TRUE(outcome.started);
-    ASSERT_FALSE(outcome.stopped) << "the program went on without the converter";
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_NE(outcome.err.find("no converter for code page 936 (GBK)"), std::string::npos)
-        << outcome.err;
-}
 
 // Qt would act on options of its own; the program hands it none. An unknown platform named on
 // the command line would end it at once.

@@ -1,7 +1,7 @@
 // The window under every CJK face installed, one font folder at a time (a fontconfig selection
 // that lists that folder alone), at scale 1 and 1.5: every text lies inside its control, and the
-// member info shows its five fields. Each selection runs in a probe process of its own, since a
-// process reads its fonts once.
+// member info shows its five fields for every member of the demo service. Each selection runs in
+// a probe process of its own, since a process reads its fonts once.
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>

@@ -1,16 +1,19 @@
 #include "text/gbk.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "text/utf8.h"
+
+namespace miyoutong {
+namespace {
+#include "text/gbk_table.inc"
+}  // namespace
+}  // namespace miyoutong
 
 namespace miyoutong {
 
@@ -18,26 +21,18 @@ namespace {
 
 constexpr char32_t kNoCharacter = 0;
 
-// Both directions of code page 936 as tables, read once from glibc's iconv. A code point that two
-// byte pairs would share is kept for the first pair only, so that every decoded character turns
-// back into the bytes it came from.
+// Both directions of code page 936 as tables, made once from the generated pair table. A code
+// point that two byte pairs would share is kept for the first pair only, so that every decoded
+// character turns back into the bytes it came from.
 class GbkTables {
 public:
     GbkTables() : decode_(kPairCount, kNoCharacter), utf8_(kPairCount, 0), encode_(0x10000, 0) {
-        iconv_t converter = iconv_open("UTF-32LE", "CP936");
-        if (converter == reinterpret_cast<iconv_t>(-1)) {
-            return;
-        }
-        available_ = true;
-        singleByte80_ = Convert(converter, {0x80});
-        if (singleByte80_ != kNoCharacter) {
-            encode_[singleByte80_] = 0x80;
-        }
+        singleByte80_ = kGbkSingleByte80;
+        encode_[singleByte80_] = 0x80;
         for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
             for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-                const char32_t cp = Convert(converter, {static_cast<unsigned char>(lead),
-                                                        static_cast<unsigned char>(trail)});
-                if (cp == kNoCharacter || cp > 0xFFFF || encode_[cp] != 0 || IsEscape(cp)) {
+                const char32_t cp = kGbkPairs[PairIndex(lead, trail)];
+                if (cp == kNoCharacter || encode_[cp] != 0 || IsEscape(cp)) {
                     continue;
                 }
                 decode_[PairIndex(lead, trail)] = cp;
@@ -45,7 +40,6 @@ public:
                 encode_[cp] = static_cast<std::uint16_t>(lead << 8 | trail);
             }
         }
-        iconv_close(converter);
     }
 
     static bool IsEscape(char32_t cp) {
@@ -60,8 +54,6 @@ public:
     }
 
     char32_t SingleByte80() const { return singleByte80_; }
-
-    bool Available() const { return available_; }
 
     // The UTF-8 bytes of a pair's character in the low three bytes, their count in the high
     // byte; 0 when the pair is no character. The trail byte must lie in 0x40..0xFE.
@@ -86,27 +78,10 @@ private:
         return static_cast<std::uint32_t>(count) << 24 | bytes[2] << 16 | bytes[1] << 8 | bytes[0];
     }
 
-    static char32_t Convert(iconv_t converter, std::initializer_list<unsigned char> bytes) {
-        unsigned char in[2] = {};
-        std::copy(bytes.begin(), bytes.end(), in);
-        unsigned char out[8] = {};
-        char* inPtr = reinterpret_cast<char*>(in);
-        size_t inLeft = bytes.size();
-        char* outPtr = reinterpret_cast<char*>(out);
-        size_t outLeft = sizeof out;
-        iconv(converter, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) ||
-            inLeft != 0 || sizeof out - outLeft != 4) {
-            return kNoCharacter;
-        }
-        return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
-    }
-
     std::vector<char32_t> decode_;
     std::vector<std::uint32_t> utf8_;
     std::vector<std::uint16_t> encode_;
     char32_t singleByte80_ = kNoCharacter;
-    bool available_ = false;
 };
 
 const GbkTables& Tables() {
@@ -216,10 +191,6 @@ char* ConvertCharacters(const unsigned char* bytes, size_t size, size_t& pos, si
 }
 
 }  // namespace
-
-bool GbkConverterAvailable() {
-    return Tables().Available();
-}
 
 std::string GbkToUtf8(std::string_view gbk) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(gbk.data());

@@ -9,10 +9,6 @@
 
 namespace miyoutong {
 
-// Whether the C library converts code page 936 at all. Without its converter every Chinese text
-// would turn into "?".
-bool GbkConverterAvailable();
-
 std::string GbkToUtf8(std::string_view gbk);
 // The same written at `out`, which must have room for 3 × gbk.size() + 24 bytes, for callers
 // that prepare that memory themselves; the number of bytes written.

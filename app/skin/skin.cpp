@@ -1,10 +1,9 @@
 #include "app/skin/skin.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
 
 #include "common/program_directory.h"
+#include "platform/shared_library.h"
 #include "text/gbk.h"
 
 namespace miyoutong {
@@ -17,18 +16,18 @@ using AttachRes = int (*)(const unsigned char* data, int length, const char* pas
 }  // namespace
 
 SkinResult ApplySkin(const std::string& programDirectory) {
-    const std::string path = JoinPath(programDirectory, kSkinLibraryName);
+    const std::filesystem::path path = FilePath(JoinPath(programDirectory, kSkinLibraryName));
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
         return SkinResult::Absent;
     }
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* library = LoadSharedLibrary(path);
     if (library == nullptr) {
         return SkinResult::Unusable;
     }
-    auto attach = reinterpret_cast<AttachRes>(dlsym(library, kSkinEntryName));
+    auto attach = reinterpret_cast<AttachRes>(LibraryFunction(library, kSkinEntryName));
     if (attach == nullptr) {
-        dlclose(library);
+        UnloadSharedLibrary(library);
         return SkinResult::Unusable;
     }
     attach(SkinData().data(), kSkinDataSize, "", 0, 0, 0);

@@ -164,7 +164,8 @@ void QtControlSurface::RunQueued() {
     };
     const int rowsBefore = rows();
     std::size_t budget = kWritesPerTurn;
-    while (true) {
+    bool more = false;
+    while (!more) {
         Queued next;
         {
             std::lock_guard lock(mutex_);
@@ -172,8 +173,8 @@ void QtControlSurface::RunQueued() {
                 wakeUpPosted_ = false;
                 break;
             }
-            if (budget == 0) {
-                QCoreApplication::postEvent(context_.get(), new QEvent(kRunTasksEvent));
+            more = budget == 0;
+            if (more) {
                 break;
             }
             next = std::move(queue_.front());
@@ -199,6 +200,9 @@ void QtControlSurface::RunQueued() {
     // slice changed (the count label, the scroll bar) in one pass.
     if (!window_.isNull() && rows() != rowsBefore) {
         window_->Results()->LayOutPendingRows();
+    }
+    if (more) {
+        QCoreApplication::postEvent(context_.get(), new QEvent(kRunTasksEvent));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/widgets/song_font.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QStringList>
 #include <algorithm>
@@ -29,9 +30,8 @@ QFont SongFont(int pixelSize) {
 }
 
 int SongLinePitch(const QFont& font) {
-    const QFontMetrics metrics(font);
-    const int songPitch = font.pixelSize() > 0 ? font.pixelSize() : metrics.height();
-    return std::min(metrics.lineSpacing(), songPitch);
+    // A font given in points (a skin's "font-size: 9pt") has no pixel size of its own.
+    return std::min(QFontMetrics(font).lineSpacing(), QFontInfo(font).pixelSize());
 }
 
 int SongLineBaseline(const QFont& font) {

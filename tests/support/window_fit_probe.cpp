@@ -9,7 +9,9 @@
 #include <QFontInfo>
 #include <QPushButton>
 #include <QStyle>
+#include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,11 @@
 #include "app/widgets/song_font.h"
 #include "photos/member_preview.h"
 #include "search/option_lists.h"
+#include "support/info_label_fault.h"
 #include "text/gbk.h"
+#include "tools/demo-service/demo_population.h"
+#include "tools/demo-service/demo_region_loader.h"
+#include "tools/demo-service/demo_service.h"
 
 namespace {
 
@@ -33,8 +39,7 @@ void Fault(Control control, const std::string& what) {
 }
 
 std::string Describe(const QRect& r) {
-    return "(" + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
-           std::to_string(r.width()) + "x" + std::to_string(r.height()) + ")";
+    return testing_support::DescribeRect(r);
 }
 
 // One line of `text` in the widget's font, `reserved` pixels of it taken by something else (a
@@ -65,29 +70,57 @@ void CheckLabel(Control control, QLabel* label) {
     }
 }
 
-void CheckInfoLabel(InfoLabel* label, QtControlSurface& controls, const std::string& memberId,
-                    const std::string& nickname) {
-    controls.SetCaption(Control::标签10, MemberInfoText(memberId, Gbk(nickname), Gbk("26岁"),
-                                                        Gbk("广东 广州"), "4"));
-    int fields = 0;
-    QString last;
-    for (const InfoLabel::Line& line : label->Lines()) {
-        if (line.ink.isEmpty()) {
-            continue;
+// The first fault of the member info label showing `info`, if any.
+std::optional<std::string> InfoFault(InfoLabel* label, const std::string& info) {
+    label->setText(QString::fromStdString(GbkToUtf8(info)));
+    return testing_support::InfoLabelFault(*label);
+}
+
+// The member info of every member the demo service makes up, and of one made of the widest value
+// of each field among them (an eight-digit ID, a long nickname and a long region together), which
+// it gives back.
+std::string CheckInfoLabel(InfoLabel* label) {
+    std::string error;
+    const auto regions = demo::LoadDemoRegions(MIYOUTONG_REGION_DATABASE, &error);
+    if (!regions) {
+        Fault(Control::标签10, "no demo regions: " + error);
+        return {};
+    }
+    const auto population = demo::DemoPopulation::Build(demo::DemoServiceOptions{}.seed, *regions);
+    const QFontMetrics metrics(label->font());
+    const auto widest = [&metrics](std::string& kept, const std::string& value) {
+        if (metrics.horizontalAdvance(QString::fromStdString(value)) >
+            metrics.horizontalAdvance(QString::fromStdString(kept))) {
+            kept = value;
         }
-        last = line.text;
-        if (line.text.contains(QChar(0xFF1A))) {  // the full-width colon ends a field name
-            ++fields;
+    };
+    std::array<std::string, 5> widestValues;
+    int faulty = 0;
+    for (const demo::DemoMember& member : population.Members()) {
+        const std::array<std::string, 5> values = {member.id, member.nickname,
+                                                   demo::AgeText(member), member.regionText,
+                                                   demo::IntegrityText(member)};
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            widest(widestValues[i], values[i]);
         }
-        if (!label->rect().contains(line.ink)) {
-            Fault(Control::标签10, "line \"" + line.text.toStdString() + "\" at " +
-                                       Describe(line.ink) + " outside " + Describe(label->rect()));
+        const auto fault = InfoFault(
+            label,
+            MemberInfoText(values[0], Gbk(values[1]), Gbk(values[2]), Gbk(values[3]), values[4]));
+        if (fault && ++faulty <= 3) {
+            Fault(Control::标签10,
+                  member.id + " " + member.nickname + " " + member.regionText + ": " + *fault);
         }
     }
-    if (fields != 5 || !last.startsWith(QString::fromUtf8("诚信值："))) {
-        Fault(Control::标签10, "with " + memberId + " " + nickname + ": " + std::to_string(fields) +
-                                   " fields, last line \"" + last.toStdString() + "\"");
+    if (faulty > 3) {
+        Fault(Control::标签10, "and " + std::to_string(faulty - 3) + " more members");
     }
+    const auto& w = widestValues;
+    const std::string widestInfo = MemberInfoText(w[0], Gbk(w[1]), Gbk(w[2]), Gbk(w[3]), w[4]);
+    if (const auto fault = InfoFault(label, widestInfo)) {
+        Fault(Control::标签10, "widest values " + w[0] + " " + w[1] + " " + w[2] + " " + w[3] +
+                                   " " + w[4] + ": " + *fault);
+    }
+    return widestInfo;
 }
 
 // The caption's glyphs lie in its band, and the band ends above every control in the box and
@@ -124,14 +157,11 @@ int main(int argc, char** argv) {
                 QFontInfo(font).family().toUtf8().constData(), QFontInfo(font).pixelSize(),
                 QFontMetrics(font).lineSpacing(), SongLinePitch(font), window.devicePixelRatioF());
 
+    std::string widestInfo;
     for (Control control : AllControls()) {
         QWidget* widget = window.Widget(control);
         if (auto* info = qobject_cast<InfoLabel*>(widget)) {
-            // Values as the service sends them: one of them wraps onto a second line (an ID of
-            // eight digits, a long nickname), as in a face whose digits are wider than half a
-            // character.
-            CheckInfoLabel(info, controls, "21035317", "小雨");
-            CheckInfoLabel(info, controls, "3818028", "测试帆岚89");
+            widestInfo = CheckInfoLabel(info);
         } else if (auto* label = qobject_cast<QLabel*>(widget)) {
             CheckLabel(control, label);
         } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
@@ -148,8 +178,7 @@ int main(int argc, char** argv) {
         }
     }
     if (argc > 1) {
-        controls.SetCaption(Control::标签10, MemberInfoText("3818028", Gbk("测试帆岚89"),
-                                                            Gbk("26岁"), Gbk("广东 广州"), "4"));
+        controls.SetCaption(Control::标签10, widestInfo);
         window.grab().save(QString::fromLocal8Bit(argv[1]));
     }
     for (const std::string& fault : faults) {

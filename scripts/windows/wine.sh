@@ -1,0 +1,38 @@
+# shellcheck shell=bash
+# Wine for the Windows tests: a prefix of the build's own, one long-lived virtual display and one
+# persistent wineserver (without it ctest waits on Wine's background processes, which keep its
+# output pipe open, and every test pays the server's start). Sourced from the repository root
+# after scripts/windows/dependencies.sh.
+
+wine=/usr/lib/wine/wine64
+export WINEPREFIX=$PWD/build/windows/wine-prefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+WindowsPath() {
+    printf 'Z:%s' "${1//\//\\}"
+}
+
+# StartWine: sets DISPLAY and WINEPATH (Qt's and the C++ runtime's DLLs for the test programs).
+StartWine() {
+    local display=:${MIYOUTONG_WINE_DISPLAY:-93}
+    Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=$display
+    export WINEPATH
+    WINEPATH="$(WindowsPath "$win_prefix_qt/bin");$(WindowsPath /usr/lib/gcc/x86_64-w64-mingw32/12-posix);$(WindowsPath /usr/x86_64-w64-mingw32/lib)"
+    export QT_PLUGIN_PATH
+    QT_PLUGIN_PATH=$(WindowsPath "$win_prefix_qt/plugins")
+    mkdir -p "$WINEPREFIX"
+    wineserver -p
+    local start=$SECONDS
+    "$wine" wineboot -i >/dev/null 2>&1 || true
+    wineserver -w 2>/dev/null || true
+    wineserver -p
+    echo "wine: prefix ready in $((SECONDS - start)) s"
+}
+
+StopWine() {
+    wineserver -k 2>/dev/null || true
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
