@@ -8,7 +8,6 @@
 
 #include "common/program_directory.h"
 #include "controls/memory_control_surface.h"
-#include "regions/catalogue/isolated_jet_read.h"
 #include "regions/catalogue/region_catalogue.h"
 #include "regions/jet/jet_reader.h"
 
@@ -59,25 +58,18 @@ void BM_FillEndRegionsLargestProvince(benchmark::State& state) {
 }
 BENCHMARK(BM_FillEndRegionsLargestProvince)->Unit(benchmark::kMicrosecond);
 
-// The two ways of reading the tables: in a child process, as the program does, and in process.
-// Their difference is the price of the isolation.
-void BM_ReadTablesInChildProcess(benchmark::State& state) {
-    const std::vector<unsigned char> file = ShippedDatabase();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(ReadJetTablesIsolated(file));
-    }
-}
-BENCHMARK(BM_ReadTablesInChildProcess)->Unit(benchmark::kMillisecond);
-
-void BM_ReadTablesInProcess(benchmark::State& state) {
+// The Jet reader alone: the catalogue and both tables of data.db, without SQLite.
+void BM_ReadTables(benchmark::State& state) {
     const std::vector<unsigned char> file = ShippedDatabase();
     for (auto _ : state) {
         JetReader reader;
-        reader.Open(file);
-        benchmark::DoNotOptimize(reader.ReadTables());
+        if (!reader.Open(file) || !reader.ReadTables()) {
+            state.SkipWithError("data.db did not read");
+            return;
+        }
     }
 }
-BENCHMARK(BM_ReadTablesInProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTables)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace miyoutong

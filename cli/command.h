@@ -21,10 +21,8 @@ inline constexpr int kFailure = 1;     // something could not be fetched, read o
 inline constexpr int kUsageError = 2;  // bad arguments; one line on standard error says which
 inline constexpr int kNoResult = 3;    // parse: the page holds the no-result text
 
-inline constexpr std::string_view kExitCodeHelp =
-    "Exit codes: 0 success; 1 a page, photo or fetch failed, or input or output could not be read\n"
-    "or written (standard error says what); 2 bad arguments; 3 parse found the no-result page;\n"
-    "130 interrupted (SIGINT), 143 terminated (SIGTERM): what was found is written first.";
+// The exit codes a command can end with, as its help lists them; every one for "".
+std::string ExitCodeHelp(std::string_view command);
 
 // Runs the command after its options were parsed; returns the exit code. A usage error found
 // then is reported through UsageError.

@@ -118,6 +118,7 @@ private:
 
 // Parses a result page as the page walk does (or, with --block, a member block) and prints
 // member ID, nickname, age, region, integrity value and photo URL of each entry, tab-separated.
+// Input without a member entry fails, unless it is the no-result page.
 // The groups are written straight from the decoded page: the same text the result list would
 // hold, without the round trip through GBK.
 CommandRun DefineParse(CLI::App& command) {
@@ -151,9 +152,11 @@ CommandRun DefineParse(CLI::App& command) {
         std::string out;
         out.reserve(kOutputChunk + 4096);
         bool written = true;
+        size_t entries = 0;
         regex.ForEachMatch(
             text,
-            [&out, &written](RegexHolder::Groups groups) {
+            [&out, &written, &entries](RegexHolder::Groups groups) {
+                ++entries;
                 for (size_t i = 0; i < kPageColumns.size(); ++i) {
                     if (i > 0) {
                         out += '\t';
@@ -170,7 +173,19 @@ CommandRun DefineParse(CLI::App& command) {
                 }
             },
             RegexHolder::Subject::ValidUtf8);
-        return written && WriteOut(stdout, out) ? kSuccess : kFailure;
+        if (!written || !WriteOut(stdout, out)) {
+            return kFailure;
+        }
+        // A result page holds members or says there are none; anything else is another page.
+        if (entries == 0) {
+            const std::string name = options->path.empty() || options->path == "-"
+                                         ? "standard input"
+                                         : "'" + options->path + "'";
+            return Failure(name + (options->block ? " holds no member entry"
+                                                  : " is no result page: it holds neither member "
+                                                    "entries nor the no-result text"));
+        }
+        return kSuccess;
     };
 }
 

@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/criteria_check.h"
 #include "cli/interrupt.h"
 #include "cli/options.h"
 #include "cli/photo_jobs.h"
 #include "cli/row_format.h"
+#include "cli/terminal.h"
 #include "controls/result_columns.h"
 #include "search/page_walk.h"
 #include "text/gbk.h"
@@ -51,7 +53,7 @@ struct SearchOptions {
     CriteriaOptions criteria;
     std::string downloadDirectory;
     std::string output;
-    std::string format = "tsv";
+    std::string format;  // empty: from the output file's name, else tsv
     std::string encoding = "utf-8";
     bool bom = false;
     bool rawCells = false;
@@ -120,15 +122,29 @@ Row MakeRow(std::size_t index, const MemberTexts& entry, bool downloading) {
     return row;
 }
 
+// "csv" for "-o rows.csv", "jsonl" for rows.jsonl (or .ndjson), otherwise tsv.
+std::string FormatOfFileName(std::string_view name) {
+    const std::string lower = AsciiLower(name);
+    if (lower.ends_with(".csv")) {
+        return "csv";
+    }
+    return lower.ends_with(".jsonl") || lower.ends_with(".ndjson") ? "jsonl" : "tsv";
+}
+
 std::string CheckOptions(SearchOptions& options) {
     if (std::string error = NormalizeHost(options.host); !error.empty()) {
         return error;
     }
-    if (options.criteria.gender != 0 && options.criteria.gender != 1) {
-        return "--gender must be 0 (men) or 1 (women)";
+    const std::string jsonl =
+        options.format.empty() ? "-o " + options.output + " (JSON lines)" : "--format jsonl";
+    if (options.format.empty()) {
+        options.format = FormatOfFileName(options.output);
     }
     if (options.format == "jsonl" && options.encoding == "gbk") {
-        return "--format jsonl is always UTF-8; --encoding gbk is for csv and tsv";
+        return jsonl + " is always UTF-8; --encoding gbk is for csv and tsv";
+    }
+    if (options.format == "jsonl" && options.bom) {
+        return jsonl + " takes no --bom: JSON readers refuse a byte-order mark";
     }
     if (options.bom && options.encoding == "gbk") {
         return "--bom marks UTF-8; it cannot start a GBK file";
@@ -147,12 +163,13 @@ public:
                                                   : RowFormat::Tsv,
                       options.encoding == "gbk", options.bom, options.rawCells},
                      kColumnTitles, kJsonKeys, kFromService),
-          status_(!options.quiet && isatty(STDERR_FILENO) != 0) {}
+          status_(!options.quiet && isatty(STDERR_FILENO) != 0),
+          rowsUnderStatus_(SameTerminal(fileno(out), STDERR_FILENO)) {}
 
     int Run(const RegexHolder& regex, const StopFlag& stop) {
         const auto start = Clock::now();
         if (!Write(formatter_.Start())) {
-            return kFailure;
+            return readerGone_ ? 128 + SIGPIPE : kFailure;
         }
         Walk(regex, stop);
         const double walkSeconds = SecondsSince(start);
@@ -256,7 +273,7 @@ private:
             case Outcome::Saved:
             case Outcome::Kept:
                 ++(result.outcome == Outcome::Saved ? photosSaved_ : photosKept_);
-                row[kColumnSavedPath] = result.relativeName;
+                row[kColumnSavedPath] = result.savedPath;
                 row[kColumnDownloadState] = Gbk("下载完成");
                 break;
             case Outcome::Failed:
@@ -290,6 +307,9 @@ private:
     bool Write(const std::string& text) {
         if (writeFailed_) {
             return false;
+        }
+        if (rowsUnderStatus_) {
+            status_.Clear();  // the rows start at the start of a line
         }
         if (std::fwrite(text.data(), 1, text.size(), out_) != text.size() ||
             std::fflush(out_) != 0) {
@@ -335,6 +355,7 @@ private:
     std::string outName_;
     RowFormatter formatter_;
     StatusLine status_;
+    bool rowsUnderStatus_;  // the rows go to the terminal the status line is on
     const bool downloading_ = !options_.downloadDirectory.empty();
     std::vector<Row> rows_;
     std::size_t written_ = 0;
@@ -350,6 +371,9 @@ private:
 int RunSearchCommand(SearchOptions& options) {
     if (const std::string error = CheckOptions(options); !error.empty()) {
         return UsageError("search", error);
+    }
+    if (const int code = CheckCriteria("search", options.criteria, true); code != kSuccess) {
+        return code;
     }
     RegexHolder regex;
     if (!regex.Create()) {
@@ -384,15 +408,16 @@ CommandRun DefineSearch(CLI::App& command) {
         .add_option("--download", options->downloadDirectory,
                     "save the photos into DIR/m or DIR/f as the window does")
         ->type_name("DIR");
-    command.add_option("--jobs,-j", options->jobs, "photos fetched at once, 1 to 16 (default 4)")
-        ->type_name("N")
-        ->check(CLI::Range(1, kMaxPhotoJobs));
-    command
-        .add_option("--timeout", options->timeoutSeconds,
-                    "seconds a connection may take to open, and a page or photo may go "
-                    "without data, before it counts as failed (default 18)")
-        ->type_name("S")
-        ->check(CLI::Range(0.1, 600.0));
+    AddNumberOption(
+        command, "--jobs,-j", options->jobs,
+        {1, kMaxPhotoJobs, true, "a whole number from 1 to " + std::to_string(kMaxPhotoJobs)},
+        "photos fetched at once, 1 to 16 (default 4)")
+        ->type_name("N");
+    AddNumberOption(command, "--timeout", options->timeoutSeconds,
+                    {0.1, 600, false, "seconds from 0.1 to 600"},
+                    "seconds a connection may take to open, and a page or photo may go without "
+                    "data, before it counts as failed (default 18)")
+        ->type_name("S");
     command.add_flag("--skip-existing", options->skipExisting,
                      "keep a photo whose file is there and not empty (the row reads as saved)");
     command.add_flag("--keep-going", options->keepGoing,
@@ -401,18 +426,15 @@ CommandRun DefineSearch(CLI::App& command) {
     command
         .add_option("--output,-o", options->output, "write the rows to FILE, not standard output")
         ->type_name("FILE");
-    command
-        .add_option("--format", options->format,
-                    "tsv (default; in a field \\\\, \\t, \\r and \\n stand for backslash, tab, "
-                    "CR and LF), csv (quoted where needed) or jsonl (one JSON object a member)")
-        ->type_name("FORMAT")
-        ->check(CLI::IsMember({"tsv", "csv", "jsonl"}));
-    command
-        .add_option("--encoding", options->encoding,
+    AddChoiceOption(command, "--format", options->format, {"tsv", "csv", "jsonl"},
+                    "tsv (in a field \\\\, \\t, \\r and \\n stand for backslash, tab, CR and LF), "
+                    "csv (quoted where needed) or jsonl (one JSON object a member); by default "
+                    "csv or jsonl for -o FILE.csv or FILE.jsonl, else tsv")
+        ->type_name("FORMAT");
+    AddChoiceOption(command, "--encoding", options->encoding, {"utf-8", "gbk"},
                     "utf-8 (default) or gbk: the page's own bytes, for spreadsheets on a "
                     "Chinese Windows")
-        ->type_name("ENC")
-        ->check(CLI::IsMember({"utf-8", "gbk"}));
+        ->type_name("ENC");
     command.add_flag("--bom", options->bom, "start a UTF-8 file with a byte-order mark (Excel)");
     command.add_flag("--raw-cells", options->rawCells,
                      "in CSV, write cells starting with = + - @ tab or CR as they are, not "

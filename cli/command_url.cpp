@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "cli/command.h"
+#include "cli/criteria_check.h"
 #include "cli/options.h"
 
 namespace miyoutong::cli {
@@ -21,6 +22,9 @@ CommandRun DefineUrl(CLI::App& command) {
     return [options] {
         if (const std::string error = NormalizeHost(options->host); !error.empty()) {
             return UsageError("url", error);
+        }
+        if (const int code = CheckCriteria("url", options->criteria, false); code != kSuccess) {
+            return code;
         }
         const std::string line =
             BuildSearchUrl(options->criteria.ToCriteria(), 1, options->host) + "\n";

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/help_format.h"
+#include "cli/usage_reason.h"
 
 namespace miyoutong::cli {
 
@@ -27,16 +29,6 @@ const CommandEntry kCommands[] = {
     {"fetch", "one fetch, the body to standard output", DefineFetch},
     {"regions", "the start and end region lists of a region database", DefineRegions},
 };
-
-// An argument left over after parsing: an option nobody takes, or a value nobody expects.
-std::string LeftOverReason(const std::vector<std::string>& remaining) {
-    for (const std::string& arg : remaining) {
-        if (arg.size() > 1 && arg.front() == '-') {
-            return "unknown option '" + arg.substr(0, arg.find('=')) + "'";
-        }
-    }
-    return "unexpected argument '" + remaining.front() + "'";
-}
 
 }  // namespace
 
@@ -72,7 +64,9 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", "miyoutong-cli " MIYOUTONG_VERSION,
                          "print the name and version and exit");
     app.require_subcommand(1);
-    app.footer(std::string(kExitCodeHelp));
+    app.allow_extras();  // named by LeftOverArgument, before a missing command
+    app.formatter(std::make_shared<HelpFormatter>(HelpWidth()));
+    app.footer(ExitCodeHelp(""));
     struct Defined {
         CLI::App* command;
         CommandRun run;
@@ -81,7 +75,9 @@ int main(int argc, char** argv) {
     for (const CommandEntry& entry : kCommands) {
         CLI::App* command = app.add_subcommand(entry.name, entry.summary);
         command->allow_extras();
-        command->footer(std::string(kExitCodeHelp));
+        command->footer(ExitCodeHelp(entry.name));
+        // An option given twice counts as given last, as the criteria do.
+        command->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
         commands.push_back({command, entry.define(*command)});
     }
     // Caught before CLI11, which would take the next argument as the value of "--name=".
@@ -114,18 +110,16 @@ int main(int argc, char** argv) {
         std::cout << version.what() << "\n";
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kSuccess : kFailure;
     } catch (const CLI::ParseError& error) {
-        const auto chosen = app.get_subcommands();
-        return UsageError(chosen.empty() ? "" : chosen.front()->get_name(), error.what());
+        const Refusal refusal = ParseErrorRefusal(app, error);
+        return UsageError(refusal.command, refusal.reason);
+    }
+    if (const auto leftOver = LeftOverArgument(app)) {
+        return UsageError(leftOver->command, leftOver->reason);
     }
     for (const Defined& defined : commands) {
-        CLI::App& command = *defined.command;
-        if (!command.parsed()) {
-            continue;
+        if (defined.command->parsed()) {
+            return defined.run();
         }
-        if (!command.remaining().empty()) {
-            return UsageError(command.get_name(), LeftOverReason(command.remaining()));
-        }
-        return defined.run();
     }
     return kUsageError;
 }

@@ -1,7 +1,5 @@
 #include "cli/photo_jobs.h"
 
-#include <sys/stat.h>
-
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -11,8 +9,11 @@
 #include <optional>
 #include <thread>
 
+#include "images/whole_picture.h"
+#include "photos/photo_answer.h"
 #include "photos/photo_file_name.h"
 #include "photos/photo_store.h"
+#include "text/gbk.h"
 #include "web/fetch.h"
 
 namespace miyoutong::cli {
@@ -21,9 +22,17 @@ namespace {
 
 using Outcome = PhotoResult::Outcome;
 
-bool IsNonEmptyFile(const std::string& path) {
-    struct stat info = {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+// A file left by an earlier run is kept only when it holds a whole picture.
+bool IsWholePictureFile(const std::string& path) {
+    return IsWholePicture(ReadWholeFile(path));
+}
+
+// The folder as the user gave it, so that a relative one stays relative to where the command
+// runs.
+std::string SavedPath(const std::string& directory, const std::string& relativeName) {
+    const std::string folder = Utf8ToGbk(directory);
+    return folder.empty() || folder.ends_with('/') ? folder + relativeName
+                                                   : folder + "/" + relativeName;
 }
 
 PhotoResult FetchOne(const PhotoJob& job, const PhotoSettings& settings,
@@ -36,9 +45,10 @@ PhotoResult FetchOne(const PhotoJob& job, const PhotoSettings& settings,
         return result;
     }
     const std::string path = PhotoPath(settings.directory, *relativeName);
-    if (settings.skipExisting && IsNonEmptyFile(path)) {
+    if (settings.skipExisting && IsWholePictureFile(path)) {
         result.outcome = Outcome::Kept;
         result.relativeName = *relativeName;
+        result.savedPath = SavedPath(settings.directory, *relativeName);
         return result;
     }
     long status = 0;
@@ -53,19 +63,18 @@ PhotoResult FetchOne(const PhotoJob& job, const PhotoSettings& settings,
     if (halted()) {
         return {};
     }
+    std::optional<std::string> fault;
     if (!complete) {
         result.outcome = Outcome::Failed;
-    } else if (status < 200 || status >= 300) {
+    } else if ((fault = PhotoAnswerFault(status, photo))) {
         result.outcome = Outcome::Failed;
-        result.reason = "HTTP status " + std::to_string(status);
-    } else if (photo.empty()) {
-        result.outcome = Outcome::Failed;
-        result.reason = "the photo is empty";
+        result.reason = *fault;
     } else {
         errno = 0;
         if (SaveFileAtomically(path, photo)) {
             result.outcome = Outcome::Saved;
             result.relativeName = *relativeName;
+            result.savedPath = SavedPath(settings.directory, *relativeName);
         } else {
             const int error = errno;
             result.outcome = Outcome::WriteFailed;

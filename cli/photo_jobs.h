@@ -1,9 +1,9 @@
 #pragma once
 
 // The photo download of the CLI: the window's rules for each photo (a whole 2xx answer that is
-// not empty, saved atomically under a safe member ID into m/ or f/), fetched by several workers
-// at once. Results are handed back in row order, so rows can be written as soon as all before
-// them are done, and each row ends the same whatever the order the fetches finished in.
+// a whole picture, saved atomically under a safe member ID into m/ or f/), fetched by several
+// workers at once. Results are handed back in row order, so rows can be written as soon as all
+// before them are done, and each row ends the same whatever the order the fetches finished in.
 
 #include <cstddef>
 #include <functional>
@@ -27,6 +27,8 @@ struct PhotoResult {
     enum class Outcome { Saved, Kept, Failed, WriteFailed, NotRun };
     Outcome outcome = Outcome::NotRun;
     std::string relativeName;  // "f/<id>.jpg" (GBK) when saved or kept
+    std::string savedPath;     // the same below the download folder as given (GBK): it opens
+                               // from where the command runs
     std::string reason;        // why not, when failed
 };
 
@@ -34,7 +36,7 @@ struct PhotoSettings {
     std::string folder;  // "m" or "f": where the photos go below `directory`
     std::string directory;
     int jobs = kDefaultPhotoJobs;
-    bool skipExisting = false;  // keep a photo file that is there and not empty
+    bool skipExisting = false;  // keep a photo file that is there and holds a whole picture
     FetchLimits limits;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls/option_lock.h"
+#include "photos/photo_answer.h"
 #include "photos/photo_file_name.h"
 #include "photos/photo_store.h"
 #include "text/gbk.h"
@@ -15,10 +16,6 @@
 namespace miyoutong {
 
 namespace {
-
-bool IsSuccess(long status) {
-    return status >= 200 && status < 300;
-}
 
 // What the download needs of a row.
 struct RowPhoto {
@@ -71,7 +68,7 @@ bool DownloadRowPhoto(const RowPhoto& photo, const std::string& programDirectory
     options.shouldAbort = [&stop] { return stop.load(); };
     const Bytes bytes = FetchBytes(photo.url, options);
     // A photo cut short (reset, stall, time bound) is no photo: it must not replace a whole one.
-    if (stop || !complete || !IsSuccess(status) || bytes.empty()) {
+    if (stop || !complete || PhotoAnswerFault(status, bytes)) {
         return false;
     }
     return SaveFileAtomically(PhotoPath(programDirectory, *photo.relativeName), bytes);

@@ -35,7 +35,9 @@ private:
 bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The bytes of a regular file (never blocking on a pipe or device put in its place); false when
-// it cannot be opened or read, or is not a regular file.
-bool ReadRegularFile(const std::filesystem::path& path, std::vector<unsigned char>& bytes);
+// it cannot be opened or read, is not a regular file, or holds more than `maxBytes` (checked
+// before reading and while reading, so a file that grows meanwhile is refused too).
+bool ReadRegularFile(const std::filesystem::path& path, std::vector<unsigned char>& bytes,
+                     std::size_t maxBytes = SIZE_MAX);
 
 }  // namespace miyoutong

@@ -71,7 +71,8 @@ TEST_F(CliSearchTest, DownloadSavesPhotosAsTheWindowDoes) {
     int saved = 0, failed = 0;
     for (size_t i = 1; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        if (line.ends_with(".jpg") && line.find(",下载完成,f/") != std::string::npos) {
+        if (line.ends_with(".jpg") &&
+            line.find(",下载完成," + dir.str() + "/f/") != std::string::npos) {
             ++saved;
         } else if (line.ends_with(",下载失败,")) {
             ++failed;
@@ -94,8 +95,8 @@ TEST_F(CliSearchTest, RunsFromAFolderOfItsOwn) {
     TempDirectory dir;
     const std::filesystem::path alone = dir.path() / "miyoutong-cli";
     std::filesystem::copy_file(MIYOUTONG_CLI, alone);
-    const auto search = RunProgram(alone.string(), {"search", "--host", Host(), "--gender", "1",
-                                                    "--start-region", "9", "--quiet"});
+    const auto search =
+        RunProgram(alone.string(), {"search", "--host", Host(), "--gender", "1", "--quiet"});
     EXPECT_EQ(search.exitCode, 0) << search.err;
     EXPECT_GT(Lines(search.out).size(), 1u);
     const auto fetch = RunProgram(alone.string(), {"fetch", "http://" + Host() + "/home.html"});

@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include <thread>
 
 #include "support/demo_service_suite.h"
+#include "support/jpeg_photo.h"
 #include "support/raw_http_server.h"
 #include "support/result_page.h"
 #include "support/run_program.h"
@@ -90,7 +93,7 @@ PageScript BrokenPage(int bad, std::function<void(ScriptedConnection&)> broken) 
 }
 
 std::string PhotoBytes(int id) {
-    return "JPEG" + std::to_string(id) + std::string(500, 'x');
+    return testing_support::JpegPhoto("member " + std::to_string(id), 800);
 }
 
 void GoodPhoto(ScriptedConnection& c, int id) {
@@ -145,13 +148,15 @@ struct Started {
     ChildProcess child;
 };
 
-// Starts the CLI with standard output into `outPath` (a file of `dir` when empty).
+// Starts the CLI with standard output into `outPath` (a file of `dir` when empty), in the folder
+// `workDir` (the test's own when empty).
 Started Start(const TempDirectory& dir, const std::vector<std::string>& args,
-              const std::string& outPath = "") {
+              const std::string& outPath = "", const std::string& workDir = "") {
     const std::filesystem::path out =
         outPath.empty() ? dir.path() / "stdout" : std::filesystem::path(outPath);
     const std::filesystem::path err = dir.path() / "stderr";
-    return {out, err, ChildProcess(MIYOUTONG_CLI, args, ChildStreams().Out(out).Err(err))};
+    return {out, err,
+            ChildProcess(MIYOUTONG_CLI, args, ChildStreams().Out(out).Err(err).Dir(workDir))};
 }
 
 // The exit code, or -1 when the program did not exit on its own within `bound`.
@@ -184,7 +189,13 @@ struct Expect {
     std::vector<std::string> errHas;
     std::vector<std::string> errLacks = {};
     int outLines = -1;  // -1: any number
+    std::vector<std::string> outLacks = {};
 };
+
+// The parser's own wording, which a refusal must not show.
+const std::vector<std::string> kParserWording = {
+    "required but received", " required ",   "Could not convert",      "not in {",
+    "not in range",          "A subcommand", "The following argument", "is required ("};
 
 struct Case {
     std::string name;
@@ -243,12 +254,29 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
          {0,
           {"--host", "--gender V REQUIRED", "0 男, 1 女", "1 未婚, 3 离异, 4 丧偶", "--keep-going",
            "--jobs", "--skip-existing", "--bom", "--encoding", "--raw-cells", "--quiet", "--format",
-           "\\t", "--timeout", "130", "143"},
-          {}}},
-        {"url help", {"url", "--help"}, {}, {0, {"--host", "--education", "3 高中及以下"}, {}}},
-        {"parse help", {"parse", "--help"}, {}, {0, {"--block", "FILE"}, {}}},
-        {"fetch help", {"fetch", "--help"}, {}, {0, {"--fail", "--text", "URL"}, {}}},
-        {"regions help", {"regions", "--help"}, {}, {0, {"FILE"}, {}}},
+           "\\t", "--timeout", "130", "143", "141"},
+          {},
+          {},
+          -1,
+          {"3 parse"}}},
+        {"url help",
+         {"url", "--help"},
+         {},
+         {0,
+          {"--host", "--education", "3 高中及以下", "--region-db"},
+          {},
+          {},
+          -1,
+          {"130", "3 parse"}}},
+        {"parse help",
+         {"parse", "--help"},
+         {},
+         {0, {"--block", "FILE", "3 the input is the no-result page"}, {}, {}, -1, {"130"}}},
+        {"fetch help",
+         {"fetch", "--help"},
+         {},
+         {0, {"--fail", "--text", "URL"}, {}, {}, -1, {"130", "3 parse"}}},
+        {"regions help", {"regions", "--help"}, {}, {0, {"FILE"}, {}, {}, -1, {"130", "3 parse"}}},
         {"version", {"--version"}, {}, {0, {"miyoutong-cli " MIYOUTONG_VERSION "\n"}, {}}},
         {"no command", {}, {}, {2, {}, {"miyoutong-cli"}}},
         {"unknown command", {"frobnicate"}, {}, {2, {}, {"frobnicate"}}},
@@ -256,17 +284,159 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
          with({"--frobnicate", "x"}),
          {},
          {2, {}, {"unknown option '--frobnicate'"}, {"'x'"}, 0}},
-        {"gender required", {"search", "--host", "{site}"}, {}, {2, {}, {"--gender"}, {}, 0}},
-        {"bad gender", with({"--gender", "2"}), {}, {2, {}, {"--gender must be 0"}, {}, 0}},
+        {"gender required",
+         {"search", "--host", "{site}"},
+         {},
+         {2, {}, {"--gender is required: gender: 0 男, 1 女"}, {}, 0}},
+        {"a misspelt option is named, not the option it misses",
+         {"search", "--host", "{site}", "--gendr", "1"},
+         {},
+         {2, {}, {"unknown option '--gendr'"}, {"--gender"}, 0}},
+        {"an unknown option before a bad value",
+         with({"--format", "xml", "--colour", "red"}),
+         {},
+         {2, {}, {"unknown option '--colour'"}, {"--format"}, 0}},
+        {"unknown short option at the top", {"-V"}, {}, {2, {}, {"unknown option '-V'"}, {}, 0}},
+        {"unknown long option at the top",
+         {"--bogus"},
+         {},
+         {2, {}, {"unknown option '--bogus'"}, {"command is needed"}, 0}},
+        {"no command, nothing else", {}, {}, {2, {}, {"a command is needed: search, url"}, {}, 0}},
+        {"fetch needs its URL", {"fetch"}, {}, {2, {}, {"URL is required"}, {}, 0}},
+        {"value missing at the end",
+         {"search", "--host", "{site}", "--gender"},
+         {},
+         {2, {}, {"option --gender needs a value"}, {}, 0}},
+        {"a switch given a value",
+         with({"--quiet=abc"}),
+         {},
+         {2, {}, {"option --quiet is a switch"}, {}, 0}},
+        {"jobs not a number",
+         with({"--jobs", "x"}),
+         {},
+         {2, {}, {"--jobs takes a whole number from 1 to 16, not 'x'"}, {}, 0}},
+        {"jobs with a fraction", with({"--jobs", "2.5"}), {}, {2, {}, {"--jobs"}, {}, 0}},
+        {"timeout not a number",
+         with({"--timeout", "soon"}),
+         {},
+         {2, {}, {"--timeout takes seconds from 0.1 to 600, not 'soon'"}, {}, 0}},
+        {"port too large",
+         {"search", "--host", "127.0.0.1:99999", "--gender", "1"},
+         {},
+         {2, {}, {"port from 1 to 65535", "127.0.0.1:99999"}, {}, 0}},
+        {"port not a number",
+         {"search", "--host", "h:abc", "--gender", "1"},
+         {},
+         {2, {}, {"port from 1 to 65535"}, {}, 0}},
+        {"port zero", {"url", "--host", "h:0"}, {}, {2, {}, {"port from 1 to 65535"}, {}, 0}},
+        {"bracketed IPv6 address with a port",
+         {"url", "--host", "[::1]:8080"},
+         {},
+         {0, {"http://[::1]:8080/search/"}, {}, {}, 1}},
+        {"an option as the host",
+         {"search", "--host", "--gendr", "--gender", "1"},
+         {},
+         {2, {}, {"--host needs a host name or address, not '--gendr'"}, {}, 0}},
+        {"an argument after -- at the top",
+         with({"--", "x"}),
+         {},
+         {2, {}, {"unexpected argument 'x'"}, {}, 0}},
+        {"bad gender",
+         with({"--gender", "2"}),
+         {},
+         {2, {}, {"--gender 2 is not in the gender list", "0 男, 1 女"}, {"-1"}, 0}},
+        {"search needs a gender", with({"--gender", "-1"}), {}, {2, {}, {"--gender -1"}, {}, 0}},
         {"gender not a number", with({"--gender", "x"}), {}, {2, {}, {"--gender", "'x'"}, {}, 0}},
         {"missing value", {"search", "--gender", "1", "--host"}, {}, {2, {}, {"--host"}, {}, 0}},
-        {"bad format", with({"--format", "xml"}), {}, {2, {}, {"--format"}, {}, 0}},
+        {"bad format",
+         with({"--format", "xml"}),
+         {},
+         {2, {}, {"--format takes tsv, csv or jsonl, not 'xml'"}, {}, 0}},
         {"jobs too many", with({"--jobs", "17"}), {}, {2, {}, {"--jobs"}, {}, 0}},
         {"jobs none", with({"--jobs", "0"}), {}, {2, {}, {"--jobs"}, {}, 0}},
         {"jsonl in gbk",
          with({"--format", "jsonl", "--encoding", "gbk"}),
          {},
          {2, {}, {"jsonl"}, {}, 0}},
+
+        // criteria the window could not send
+        {"age below the list",
+         with({"--agebegin", "17"}),
+         {},
+         {2, {}, {"--agebegin 17 is not in its list", "-1 (any), 18 to 99"}, {}, 0}},
+        {"age above the list", with({"--ageend", "100"}), {}, {2, {}, {"--ageend 100"}, {}, 0}},
+        {"negative age", with({"--agebegin", "-5"}), {}, {2, {}, {"--agebegin -5"}, {}, 0}},
+        {"height below the list",
+         with({"--h1", "128"}),
+         {},
+         {2, {}, {"--h1 128", "129 to 210"}, {}, 0}},
+        {"income not in the list",
+         with({"--salary", "10"}),
+         {},
+         {2, {}, {"--salary 10", "9 50000元以上"}, {}, 0}},
+        {"marital status without an item",
+         with({"--marriage", "2"}),
+         {},
+         {2, {}, {"--marriage 2", "1 未婚, 3 离异, 4 丧偶"}, {}, 0}},
+        {"education not in the list",
+         with({"--education", "1"}),
+         {},
+         {2, {}, {"--education 1"}, {}, 0}},
+        {"start region not in the database",
+         with({"--start-region", "99"}),
+         {},
+         {2, {}, {"--start-region 99 is not a start region", "19 广东", "-2 海外"}, {}, 0}},
+        {"end region of another start region",
+         with({"--start-region", "19", "--end-region", "10101001"}),
+         {},
+         {2,
+          {},
+          {"--end-region 10101001 is not an end region of start region 19 广东", "10119001 广州"},
+          {},
+          0}},
+        {"end region without its start region",
+         with({"--end-region", "10119001"}),
+         {},
+         {2, {}, {"--end-region 10119001", "start region -1"}, {}, 0}},
+        {"abroad has no 不限",
+         with({"--start-region", "-2"}),
+         {},
+         {2, {}, {"--start-region -2 海外 has no end region 不限", "10200003 日本"}, {}, 0}},
+        {"regions of another database",
+         with({"--start-region", "19", "--region-db",
+               MIYOUTONG_FIXTURES_DIR "/regions/edge-ids.db"}),
+         {},
+         {2, {}, {"--start-region 19", "12 丁"}, {}, 0}},
+        {"region database missing",
+         with({"--start-region", "19", "--region-db", "{dir}/none.db"}),
+         {},
+         {1, {}, {"cannot open the region database"}, {}, 0}},
+        {"url refuses a gender the window lacks",
+         {"url", "--gender", "3"},
+         {},
+         {2, {}, {"--gender 3", "-1 (any), 0 男, 1 女"}, {}, 0}},
+        {"url refuses an end region of another start region",
+         {"url", "--start-region", "19", "--end-region", "10101001"},
+         {},
+         {2, {}, {"--end-region 10101001"}, {}, 0}},
+        {"start age above end age, as the window allows",
+         {"url", "--agebegin", "30", "--ageend", "20"},
+         {},
+         {0, {"&agebegin=30&ageend=20&"}, {}, {}, 1}},
+        {"end region of its start region",
+         {"url", "--start-region", "19", "--end-region", "10119001"},
+         {},
+         {0, {"&workcitycity=10119001&"}, {}, {}, 1}},
+        {"abroad with one of its end regions",
+         {"url", "--start-region", "-2", "--end-region", "10200003"},
+         {},
+         {0, {"&workcitycity=10200003&"}, {}, {}, 1}},
+        {"a start region given twice by value in another database",
+         {"url", "--start-region", "7", "--end-region", "42", "--region-db",
+          MIYOUTONG_FIXTURES_DIR "/regions/edge-ids.db"},
+         {},
+         {0, {"&workcitycity=42&"}, {}, {}, 1}},
+
         {"https refused",
          {"search", "--host", "https://{site}", "--gender", "1"},
          {},
@@ -363,6 +533,26 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
          with({}),
          formulaPage,
          {0, {"\t-5+@x\\r\t", "\t=HYPERLINK(\"http://x\",\"y\"),z\t"}, {}, {}, 3}},
+        {"format in capitals",
+         with({"--format", "CSV", "--encoding", "UTF-8"}),
+         Pages(1),
+         {0, {"序号,会员ID,昵称"}, {}, {}, 21}},
+        {"an option given twice counts as given last",
+         with({"--format", "csv", "--format", "jsonl", "--download", "a", "--download", "b"}),
+         Pages(1),
+         {0, {"{\"index\":\"0\",", "\"saved_path\":\"b/f/100.jpg\""}, {}, {}, 20}},
+        {"jsonl with a byte-order mark",
+         with({"--format", "jsonl", "--bom"}),
+         {},
+         {2, {}, {"--format jsonl takes no --bom"}, {}, 0}},
+        {"jsonl by its file name with a byte-order mark",
+         with({"-o", "{dir}/rows.jsonl", "--bom"}),
+         {},
+         {2, {}, {"-o {dir}/rows.jsonl (JSON lines) takes no --bom"}, {}, 0}},
+        {"jsonl by its file name in gbk",
+         with({"-o", "{dir}/rows.JSONL", "--encoding", "gbk"}),
+         {},
+         {2, {}, {"(JSON lines) is always UTF-8"}, {}, 0}},
         {"bom",
          with({"--bom", "--format", "csv"}),
          Pages(1),
@@ -385,12 +575,13 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
         {"photos saved",
          with({"--download", "{dir}", "--jobs", "3"}),
          Pages(2),
-         {0, {"\t下载完成\tf/219.jpg\n"}, {"photos 40 saved, 0 failed, 0 skipped"}, {}, 41}},
+         {0, {"\t下载完成\t{dir}/f/219.jpg\n"}, {"photos 40 saved, 0 failed, 0 skipped"}, {}, 41}},
         {"photo 404 fails the run",
          with({"--download", "{dir}"}),
          Pages(1),
          {1,
-          {"\t105\t会员105\t25岁\t北京 朝阳\t3\t", "\t下载失败\t\n", "\t下载完成\tf/104.jpg\n"},
+          {"\t105\t会员105\t25岁\t北京 朝阳\t3\t", "\t下载失败\t\n",
+           "\t下载完成\t{dir}/f/104.jpg\n"},
           {"photo of member 105: HTTP status 404", "photos 19 saved, 1 failed"},
           {},
           21},
@@ -414,7 +605,8 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
          with({"--download", "{dir}", "--skip-existing"}),
          Pages(1),
          {0,
-          {"\t下载完成\tf/100.jpg\n", "\t下载完成\tf/101.jpg\n"},
+          {"\t下载完成\t{dir}/f/100.jpg\n", "\t下载完成\t{dir}/f/101.jpg\n",
+           "\t下载完成\t{dir}/f/102.jpg\n"},
           {"photos 19 saved, 0 failed, 1 skipped"},
           {},
           21},
@@ -422,9 +614,13 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
          "",
          [](const TempDirectory& dir) {
              std::filesystem::create_directories(dir.path() / "f");
-             testing_support::WriteWholeFile(dir.path() / "f" / "100.jpg", "kept");
-             // An empty file is no photo: fetched again.
+             testing_support::WriteWholeFile(dir.path() / "f" / "100.jpg",
+                                             testing_support::JpegPhoto("kept"));
+             // An empty file, a picture cut short, an error page are no photos: fetched again.
              testing_support::WriteWholeFile(dir.path() / "f" / "101.jpg", "");
+             testing_support::WriteWholeFile(dir.path() / "f" / "102.jpg",
+                                             PhotoBytes(102).substr(0, 500));
+             testing_support::WriteWholeFile(dir.path() / "f" / "103.jpg", "<html>503</html>");
          }},
 
         // fetch, parse, regions, url
@@ -445,6 +641,20 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
          {},
          "/dev/full"},
         {"parse a folder", {"parse", "{dir}"}, {}, {1, {}, {"Is a directory"}, {}, 0}},
+        {"parse of no result page",
+         {"parse", "/dev/null"},
+         {},
+         {1, {}, {"'/dev/null' is no result page"}, {}, 0}},
+        {"-- ends the options",
+         {"parse", "--", "-p.html"},
+         {},
+         {0, {"21035317\t小雨\t"}, {}, {}, 20},
+         GoodPhoto,
+         "",
+         [](const TempDirectory& dir) {
+             std::filesystem::copy_file(MIYOUTONG_FIXTURES_DIR "/search/result_page_20.html",
+                                        dir.path() / "-p.html");
+         }},
         {"parse full disk",
          {"parse", MIYOUTONG_FIXTURES_DIR "/search/result_page_20.html"},
          {},
@@ -478,20 +688,29 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
             args.push_back(Filled(arg, values));
         }
         TempDirectory io;
-        Started started = Start(io, args, c.stdoutPath);
+        Started started = Start(io, args, c.stdoutPath, dir.str());
         ASSERT_TRUE(started.child.Started());
         EXPECT_EQ(Wait(started.child, kBound), c.expect.exitCode);
-        const std::string out = c.stdoutPath.empty() ? ReadWholeFile(started.out) : "";
+        std::string out = c.stdoutPath.empty() ? ReadWholeFile(started.out) : "";
         const std::string err = ReadWholeFile(started.err);
-        for (const std::string& text : c.expect.outHas) {
+        // Help is wrapped at the terminal's width: its words are looked for across lines.
+        if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+            std::replace(out.begin(), out.end(), '\n', ' ');
+        }
+        for (const std::string& expected : c.expect.outHas) {
+            const std::string text = Filled(expected, values);
             EXPECT_NE(out.find(text), std::string::npos) << text << "\n--- out:\n"
                                                          << out.substr(0, 2000);
         }
-        for (const std::string& text : c.expect.errHas) {
+        for (const std::string& expected : c.expect.errHas) {
+            const std::string text = Filled(expected, values);
             EXPECT_NE(err.find(text), std::string::npos) << text << "\n--- err:\n" << err;
         }
         for (const std::string& text : c.expect.errLacks) {
             EXPECT_EQ(err.find(text), std::string::npos) << text << "\n--- err:\n" << err;
+        }
+        for (const std::string& text : c.expect.outLacks) {
+            EXPECT_EQ(out.find(text), std::string::npos) << text << "\n--- out:\n" << out;
         }
         if (c.expect.outLines >= 0) {
             EXPECT_EQ(Lines(out).size(), static_cast<size_t>(c.expect.outLines))
@@ -499,6 +718,9 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
         }
         if (c.expect.exitCode == 2) {
             EXPECT_EQ(Lines(err).size(), 1u) << err;
+            for (const std::string& text : kParserWording) {
+                EXPECT_EQ(err.find(text), std::string::npos) << text << "\n--- err:\n" << err;
+            }
         }
         if (c.expect.exitCode == 0 && c.args.size() > 0 && c.args[0] != "search") {
             EXPECT_EQ(err, "");
@@ -555,12 +777,224 @@ TEST_F(CliToolTest, SignalDuringTheDownloadLeavesNoPartFile) {
         EXPECT_EQ(Wait(started.child, kBound), 128 + signal);
         const auto lines = Lines(ReadWholeFile(started.out));
         ASSERT_EQ(lines.size(), 21u) << "every row found is written";
-        EXPECT_TRUE(lines[5].ends_with("\t下载完成\tf/104.jpg")) << lines[5];
+        EXPECT_TRUE(lines[5].ends_with("\t下载完成\t" + dir.str() + "/f/104.jpg")) << lines[5];
         for (size_t i = 6; i < lines.size(); ++i) {
             EXPECT_TRUE(lines[i].ends_with("\t等待下载\t")) << lines[i];
         }
         EXPECT_EQ(dir.Files(), (std::vector<std::string>{"f/100.jpg", "f/101.jpg", "f/102.jpg",
                                                          "f/103.jpg", "f/104.jpg"}));
+    }
+}
+
+// ---- photos that are no whole pictures ----
+
+TEST_F(CliToolTest, AnswerThatIsNoWholePictureIsAFailedPhoto) {
+    // 100 an error page answered with 200, 101 a photo cut short (its whole length announced
+    // and sent), the others whole.
+    Site site(Pages(1), [](ScriptedConnection& c, int id) {
+        if (id == 100) {
+            c.Send(ScriptedResponse(200, "<html><body>503 Service Unavailable</body></html>"));
+        } else if (id == 101) {
+            c.Send(ScriptedResponse(200, PhotoBytes(101).substr(0, 600)));
+        } else {
+            GoodPhoto(c, id);
+        }
+    });
+    const std::string errorPage = "<html><body>503 Service Unavailable</body></html>";
+    const std::string cut = PhotoBytes(101).substr(0, 600);
+    // With --skip-existing, files that an earlier run saved from such answers are fetched again.
+    for (const bool skipExisting : {false, true}) {
+        SCOPED_TRACE(skipExisting);
+        TempDirectory dir, io;
+        std::vector<std::string> args = {"search", "--host", site.Host(),  "--gender", "1",
+                                         "--jobs", "2",      "--download", dir.str()};
+        if (skipExisting) {
+            args.push_back("--skip-existing");
+            std::filesystem::create_directories(dir.path() / "f");
+            testing_support::WriteWholeFile(dir.path() / "f" / "100.jpg", errorPage);
+            testing_support::WriteWholeFile(dir.path() / "f" / "101.jpg", cut);
+        }
+        Started started = Start(io, args);
+        ASSERT_TRUE(started.child.Started());
+        EXPECT_EQ(Wait(started.child, kBound), 1);
+        const auto lines = Lines(ReadWholeFile(started.out));
+        ASSERT_EQ(lines.size(), 21u);
+        EXPECT_TRUE(lines[1].ends_with("\t下载失败\t")) << lines[1];
+        EXPECT_TRUE(lines[2].ends_with("\t下载失败\t")) << lines[2];
+        EXPECT_TRUE(lines[3].ends_with("\t下载完成\t" + dir.str() + "/f/102.jpg")) << lines[3];
+        const std::string err = ReadWholeFile(started.err);
+        EXPECT_NE(err.find("photo of member 100: the answer is no picture"), std::string::npos)
+            << err;
+        EXPECT_NE(err.find("photo of member 101: the picture is cut short"), std::string::npos)
+            << err;
+        EXPECT_NE(err.find("photos 18 saved, 2 failed"), std::string::npos) << err;
+        // A failed photo leaves no file, and one there before as it was.
+        const auto files = dir.Files();
+        EXPECT_EQ(files.size(), skipExisting ? 20u : 18u);
+        if (skipExisting) {
+            EXPECT_EQ(ReadWholeFile(dir.path() / "f" / "100.jpg"), errorPage);
+            EXPECT_EQ(ReadWholeFile(dir.path() / "f" / "101.jpg"), cut);
+        } else {
+            EXPECT_EQ(std::count(files.begin(), files.end(), "f/100.jpg"), 0);
+            EXPECT_EQ(std::count(files.begin(), files.end(), "f/101.jpg"), 0);
+        }
+        EXPECT_EQ(ReadWholeFile(dir.path() / "f" / "102.jpg"), PhotoBytes(102));
+    }
+}
+
+// The format follows the output file's name unless --format says otherwise.
+TEST_F(CliToolTest, OutputFormatFromTheFileName) {
+    Site site(Pages(1));
+    const struct {
+        std::string file;
+        std::vector<std::string> more;
+        std::string starts;
+    } cases[] = {
+        {"rows.csv", {}, "序号,会员ID,"},
+        {"ROWS.CSV", {}, "序号,会员ID,"},
+        {"rows.jsonl", {}, "{\"index\":\"0\","},
+        {"rows.ndjson", {}, "{\"index\":\"0\","},
+        {"rows.tsv", {}, "序号\t会员ID\t"},
+        {"rows.txt", {}, "序号\t会员ID\t"},
+        {"rows.csv", {"--format", "tsv"}, "序号\t会员ID\t"},
+        {"rows.jsonl", {"--format", "csv"}, "序号,会员ID,"},
+        {"rows.csv", {"--bom"}, "\xEF\xBB\xBF序号,会员ID,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + " " + testing::PrintToString(c.more));
+        TempDirectory dir;
+        std::vector<std::string> args = {
+            "search", "--host", site.Host(), "--gender",
+            "1",      "-q",     "-o",        (dir.path() / c.file).string()};
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        const auto result = testing_support::RunProgram(MIYOUTONG_CLI, args);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        const std::string rows = ReadWholeFile(dir.path() / c.file);
+        EXPECT_TRUE(rows.starts_with(c.starts)) << rows.substr(0, 200);
+        EXPECT_EQ(Lines(rows).size(), c.starts.starts_with("{") ? 20u : 21u);
+    }
+}
+
+// `ls` of a saved path, from where the command ran, finds the photo.
+TEST_F(CliToolTest, SavedPathOpensFromWhereTheCommandRan) {
+    Site site(Pages(1));
+    TempDirectory dir, io;
+    for (const std::string& folder :
+         {std::string("photos"), std::string("./here/photos/"), (dir.path() / "abs").string()}) {
+        SCOPED_TRACE(folder);
+        Started started = Start(
+            io, {"search", "--host", site.Host(), "--gender", "0", "--download", folder, "-q"}, "",
+            dir.str());
+        ASSERT_TRUE(started.child.Started());
+        EXPECT_EQ(Wait(started.child, kBound), 0);
+        const auto lines = Lines(ReadWholeFile(started.out));
+        ASSERT_EQ(lines.size(), 21u);
+        for (size_t i = 1; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            const std::string path = line.substr(line.rfind('\t') + 1);
+            const std::string id = line.substr(line.find('\t') + 1, 3);
+            ASSERT_TRUE(path.ends_with("m/" + id + ".jpg")) << line;
+            const std::filesystem::path opened = std::filesystem::path(path).is_absolute()
+                                                     ? std::filesystem::path(path)
+                                                     : dir.path() / path;
+            EXPECT_EQ(ReadWholeFile(opened), PhotoBytes(std::stoi(id))) << path;
+        }
+    }
+}
+
+// ---- a terminal ----
+
+// The controlling side of a pseudo-terminal; the program writes to the other side by its name.
+class PseudoTerminal {
+public:
+    PseudoTerminal() : fd_(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
+        if (fd_ >= 0 && ::grantpt(fd_) == 0 && ::unlockpt(fd_) == 0) {
+            name_ = ::ptsname(fd_);
+        }
+    }
+    ~PseudoTerminal() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    const std::string& Name() const { return name_; }
+
+    // What the program wrote until it ended (or `bound` passed); line ends as it wrote them.
+    std::string ReadUntilEnd(ChildProcess& child, std::chrono::milliseconds bound) {
+        std::string text;
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        bool ended = false;
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd ready = {fd_, POLLIN, 0};
+            if (::poll(&ready, 1, 50) > 0) {
+                char buffer[4096];
+                const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+                if (n <= 0) {
+                    break;  // every writer has gone
+                }
+                text.append(buffer, static_cast<size_t>(n));
+            } else if (ended) {
+                break;
+            } else {
+                ended = child.WaitFor(std::chrono::milliseconds(0)).has_value();
+            }
+        }
+        std::string lines;
+        for (const std::string& line : Lines(text)) {
+            lines += line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
+            lines += '\n';
+        }
+        return lines;
+    }
+
+private:
+    int fd_;
+    std::string name_;
+};
+
+// What a terminal shows of a line: the text after its last carriage return, with the escape
+// sequences that clear the line left out.
+std::string ShownLine(const std::string& line) {
+    std::string shown =
+        line.substr(line.rfind('\r') == std::string::npos ? 0 : line.rfind('\r') + 1);
+    for (size_t at = shown.find("\033[K"); at != std::string::npos; at = shown.find("\033[K")) {
+        shown.erase(at, 3);
+    }
+    return shown;
+}
+
+TEST_F(CliToolTest, OnATerminalEveryRowStartsALineOfItsOwn) {
+    Site site(Pages(2));
+    PseudoTerminal terminal;
+    ASSERT_FALSE(terminal.Name().empty());
+    for (const bool download : {false, true}) {
+        SCOPED_TRACE(download);
+        TempDirectory dir;
+        std::vector<std::string> args = {"search", "--host", site.Host(), "--gender", "1"};
+        if (download) {
+            args.insert(args.end(), {"--download", dir.str()});
+        }
+        ChildProcess child(MIYOUTONG_CLI, args,
+                           ChildStreams().Out(terminal.Name()).Err(terminal.Name()));
+        ASSERT_TRUE(child.Started());
+        const std::string shown = terminal.ReadUntilEnd(child, kBound);
+        EXPECT_EQ(Wait(child, kBound), 0);
+        std::vector<std::string> rows;
+        for (const std::string& line : Lines(shown)) {
+            if (line.find('\t') != std::string::npos) {
+                rows.push_back(ShownLine(line));
+            }
+        }
+        ASSERT_EQ(rows.size(), 41u) << shown;
+        EXPECT_EQ(rows[0] + "\n", kHeader);
+        for (size_t i = 1; i < rows.size(); ++i) {
+            EXPECT_TRUE(rows[i].starts_with(std::to_string(i - 1) + "\t")) << rows[i];
+        }
+        // The progress line was there: the rows were written over it.
+        EXPECT_NE(shown.find(download ? "photo " : "page 2/55"), std::string::npos) << shown;
     }
 }
 
@@ -593,6 +1027,32 @@ TEST_F(CliToolTest, AReaderThatGoesAwayEndsTheRunQuietly) {
     EXPECT_LT(dir.Files().size(), 40u) << "the download ended early";
 }
 
+// A reader gone before the first byte (`search ... | true`) ends the run as one gone later.
+TEST_F(CliToolTest, AReaderGoneBeforeTheHeaderEndsTheRunQuietly) {
+    Site site(Pages(2));
+    for (const std::vector<std::string>& more :
+         {std::vector<std::string>{"--quiet"}, {}, {"--download", "{dir}"}, {"--format", "csv"}}) {
+        SCOPED_TRACE(testing::PrintToString(more));
+        TempDirectory dir, io;
+        std::vector<std::string> args = {"search", "--host", site.Host(), "--gender", "1"};
+        for (const std::string& arg : more) {
+            args.push_back(arg == "{dir}" ? dir.str() : arg);
+        }
+        int pipe[2];
+        ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+        ::close(pipe[0]);
+        ChildProcess child(
+            MIYOUTONG_CLI, args,
+            ChildStreams().Out("/dev/fd/" + std::to_string(pipe[1])).Err(io.path() / "err"));
+        ::close(pipe[1]);
+        ASSERT_TRUE(child.Started());
+        EXPECT_EQ(Wait(child, kBound), 128 + SIGPIPE);
+        EXPECT_EQ(ReadWholeFile(io.path() / "err"), "");
+        EXPECT_EQ(dir.Files(), std::vector<std::string>{}) << "nothing fetched for nobody";
+        EXPECT_EQ(site.Hits(kSearchPath), 0);
+    }
+}
+
 // ---- the parallel download ----
 
 TEST_F(CliToolTest, ParallelDownloadEndsAsTheSerialOne) {
@@ -607,6 +1067,11 @@ TEST_F(CliToolTest, ParallelDownloadEndsAsTheSerialOne) {
         const auto result = testing_support::RunProgram(MIYOUTONG_CLI, all);
         Run run;
         run.out = result.out;
+        // The saved paths name the folder the run was given.
+        for (size_t at = run.out.find(dir.str()); at != std::string::npos;
+             at = run.out.find(dir.str())) {
+            run.out.replace(at, dir.str().size(), "DIR");
+        }
         for (const std::string& file : dir.Files()) {
             run.files[file] = ReadWholeFile(dir.path() / file);
         }
@@ -639,6 +1104,59 @@ TEST_F(CliToolTest, ParallelDownloadEndsAsTheSerialOne) {
             const Run many = download(parallel);
             EXPECT_EQ(many.out, one.out) << jobs;
             EXPECT_EQ(many.files, one.files) << jobs;
+        }
+    }
+}
+
+// ---- help ----
+
+// Columns on a terminal: the CJK characters of the help texts (three UTF-8 bytes from 0xE3 to
+// 0xE9) take two, every other character one.
+size_t Columns(const std::string& line) {
+    size_t columns = 0;
+    for (size_t i = 0; i < line.size();) {
+        const auto lead = static_cast<unsigned char>(line[i]);
+        const bool cjk = lead >= 0xE3 && lead <= 0xE9;
+        columns += cjk ? 2 : 1;
+        i += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    }
+    return columns;
+}
+
+TEST(CliHelp, LinesFitTheTerminalWithAGapBeforeEachDescription) {
+    for (const std::string width : {"60", "100"}) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--help"}, {"search", "--help"}, {"url", "--help"}}) {
+            SCOPED_TRACE(width + " " + args[0]);
+            const auto help = testing_support::RunProgramWith(MIYOUTONG_CLI, args, "",
+                                                              {"COLUMNS=" + width}, std::nullopt);
+            ASSERT_EQ(help.exitCode, 0);
+            const auto lines = Lines(help.out);
+            // Descriptions start at the column where their continued lines start.
+            size_t column = 0;
+            for (const std::string& line : lines) {
+                EXPECT_LE(Columns(line), std::stoul(width)) << line;
+                if (line.starts_with("    ") && line.find_first_not_of(' ') != std::string::npos) {
+                    column = line.find_first_not_of(' ');
+                }
+            }
+            ASSERT_GT(column, 4u) << help.out;
+            // An option, two spaces at least, its description; or the option alone and its
+            // description below.
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const std::string& line = lines[i];
+                if (!line.starts_with("  -")) {
+                    continue;
+                }
+                const size_t gap = line.find("  ", 2);
+                if (gap == std::string::npos) {
+                    ASSERT_LT(i + 1, lines.size()) << line;
+                    EXPECT_EQ(lines[i + 1].find_first_not_of(' '), column) << line;
+                } else {
+                    EXPECT_LE(gap + 2, column) << line;
+                    EXPECT_EQ(line.find_first_not_of(' ', gap), column) << line;
+                }
+            }
         }
     }
 }

@@ -211,7 +211,8 @@ void EndToEndTest::SearchesAndPreviews(MainWindow& window, QtControlSurface& con
         const demo::DemoMember* member = Member(controls.CellText(row, kColumnMemberId));
         ASSERT_NE(member, nullptr);
         const auto file = dir_.path() / "f" / (member->id + ".jpg");
-        if (member->photo == demo::PhotoFate::Missing) {
+        // A missing photo, an error page answered with 200 and a photo cut short all fail.
+        if (member->photo != demo::PhotoFate::Good) {
             ++failed;
             EXPECT_EQ(controls.CellText(row, kColumnDownloadState), Gbk("下载失败"));
             EXPECT_EQ(controls.CellText(row, kColumnSavedPath), "");

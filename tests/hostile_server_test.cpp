@@ -18,6 +18,7 @@
 #include "controls/option_lock.h"
 #include "search/regex_holder.h"
 #include "search/search_run.h"
+#include "support/jpeg_photo.h"
 #include "support/result_page.h"
 #include "support/sanitizer_slowdown.h"
 #include "support/scripted_http_server.h"
@@ -55,6 +56,10 @@ std::string Repeated(std::string_view pattern, std::size_t size) {
     }
     text.resize(size);
     return text;
+}
+
+std::string Photo(const std::string& tag) {
+    return testing_support::JpegPhoto(tag);
 }
 
 Behaviour Answer(int status, std::string body, std::string headers = "") {
@@ -337,7 +342,8 @@ protected:
 // Photo servers of every kind of bad behaviour, one row each on one result page.
 TEST_F(HostileWalkTest, HostilePhotoServers) {
     const std::string html = "<html><body>302 Found: please log in</body></html>";
-    const std::string jpeg = "\xff\xd8\xff\xe0 a photo " + Repeated("jpeg", 20000);
+    const std::string jpeg = testing_support::JpegPhoto("a photo", 80000);
+    const std::string big = testing_support::JpegPhoto("thirty", 30 * kMiB);
     struct Case {
         std::string id;
         Behaviour serve;
@@ -345,10 +351,9 @@ TEST_F(HostileWalkTest, HostilePhotoServers) {
     };
     const std::vector<Case> cases = {
         {"good", Answer(200, jpeg, "Content-Type: image/jpeg\r\n"), jpeg},
-        // The bytes are saved as received, whatever they are.
-        {"html-as-photo", Answer(200, html, "Content-Type: text/html\r\n"), html},
-        {"thirty-mb", Sized(30 * kMiB, "0123456789abcdef"),
-         Repeated("0123456789abcdef", 30 * kMiB)},
+        // An error page answered with 200 is no photo.
+        {"html-as-photo", Answer(200, html, "Content-Type: text/html\r\n"), std::nullopt},
+        {"thirty-mb", Answer(200, big), big},
         {"past-the-cap", Sized(40 * kMiB, "x"), std::nullopt},
         {"never-ends", Endless("endless "), std::nullopt},
         {"cut-mid-body", CutMidBody(jpeg), std::nullopt},
@@ -423,11 +428,11 @@ TEST_F(HostileWalkTest, HostileMemberIds) {
     };
     std::map<std::string, Behaviour> photos;
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        photos["p" + std::to_string(i)] = Answer(200, "JPEG of row " + std::to_string(i));
+        photos["p" + std::to_string(i)] = Answer(200, Photo("row " + std::to_string(i)));
     }
     // Page 2 carries a zero byte in an ID: the page text ends there, with its end marker, so the
     // page adds nothing; the walk goes on to the no-result page 3.
-    photos["after-zero"] = Answer(200, "JPEG after zero");
+    photos["after-zero"] = Answer(200, Photo("after zero"));
     const HostileSite site(
         [&cases](int page, const HostileSite& s) {
             std::vector<RawMember> members;
@@ -459,7 +464,7 @@ TEST_F(HostileWalkTest, HostileMemberIds) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         if (c.listed) {
-            ExpectRow(c.id, c.file, "JPEG of row " + std::to_string(i), c.label);
+            ExpectRow(c.id, c.file, Photo("row " + std::to_string(i)), c.label);
         }
         // A refused ID is not even fetched.
         EXPECT_EQ(site.PhotoHits("p" + std::to_string(i)), c.file ? 1 : 0) << c.label;
@@ -498,7 +503,7 @@ TEST_P(HostilePageTest, WalkEndsWithWhatTheGoodPagesHold) {
     const PageCase& c = GetParam();
     std::map<std::string, Behaviour> photos;
     for (const std::string id : {"p2a", "p2b", "big1", "big2", "big3", "big4"}) {
-        photos[id] = Answer(200, "JPEG " + id);
+        photos[id] = Answer(200, Photo(id));
     }
     const HostileSite site(
         [&c](int number, const HostileSite& s) {
@@ -519,7 +524,7 @@ TEST_P(HostilePageTest, WalkEndsWithWhatTheGoodPagesHold) {
     EXPECT_EQ(ListedIds(), ids);
     EXPECT_EQ(site.PageHits(), c.everyPage ? kLastResultPage : 3);
     for (const std::string& id : ids) {
-        ExpectRow(id, "m/" + id + ".jpg", "JPEG " + id, id);
+        ExpectRow(id, "m/" + id + ".jpg", Photo(id), id);
     }
 }
 

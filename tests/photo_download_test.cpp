@@ -12,6 +12,7 @@
 #include "controls/option_lock.h"
 #include "photos/photo_store.h"
 #include "support/http_test_server.h"
+#include "support/jpeg_photo.h"
 #include "support/temp_directory.h"
 #include "text/gbk.h"
 
@@ -20,6 +21,10 @@ namespace {
 
 using testing_support::HttpTestServer;
 using testing_support::TempDirectory;
+
+std::string Photo(const std::string& tag) {
+    return testing_support::JpegPhoto(tag);
+}
 
 std::string FileText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -32,7 +37,7 @@ protected:
         auto& s = server_.server();
         s.Get(R"(/photo/(\w+)\.jpg)",
               [](const httplib::Request& request, httplib::Response& response) {
-                  response.set_content("JPEG-" + request.matches[1].str(), "image/jpeg");
+                  response.set_content(Photo(request.matches[1].str()), "image/jpeg");
               });
         s.Get("/missing.jpg", [](const httplib::Request&, httplib::Response& response) {
             response.status = 404;
@@ -40,6 +45,14 @@ protected:
         });
         s.Get("/empty.jpg", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("", "image/jpeg");
+        });
+        // Answered with 200, but no photo: an error page, a picture cut short.
+        s.Get("/error-page.jpg", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<html><body>503 Service Unavailable</body></html>", "text/html");
+        });
+        s.Get("/cut.jpg", [](const httplib::Request&, httplib::Response& response) {
+            const std::string photo = Photo("cut");
+            response.set_content(photo.substr(0, photo.size() - 40), "image/jpeg");
         });
         server_.Start();
         controls_.SetProgramDirectory(dir_.str());
@@ -87,7 +100,7 @@ TEST_F(PhotoDownloadTest, SavesEveryPhotoIntoTheGendersFolder) {
             const std::string id = controls_.CellText(row, kColumnMemberId);
             EXPECT_EQ(controls_.CellText(row, kColumnSavedPath), folder + "/" + id + ".jpg");
             EXPECT_EQ(controls_.CellText(row, kColumnDownloadState), Gbk("下载完成"));
-            EXPECT_EQ(FileText(dir_.path() / folder / (id + ".jpg")), "JPEG-a" + id);
+            EXPECT_EQ(FileText(dir_.path() / folder / (id + ".jpg")), Photo("a" + id));
         }
     }
     EXPECT_EQ(dir_.Files(),
@@ -102,6 +115,8 @@ TEST_F(PhotoDownloadTest, FailedFetchesAreMarkedAndNeverDestroyASavedPhoto) {
     const Case failures[] = {
         {"404", server_.Url("/missing.jpg")},
         {"empty", server_.Url("/empty.jpg")},
+        {"errorpage", server_.Url("/error-page.jpg")},
+        {"cut", server_.Url("/cut.jpg")},
         {"refused", "http://127.0.0.1:" + std::to_string(deadPort) + "/x.jpg"},
         {"nourl", ""},
     };
@@ -115,16 +130,17 @@ TEST_F(PhotoDownloadTest, FailedFetchesAreMarkedAndNeverDestroyASavedPhoto) {
 
     DownloadPhotos(controls_);
 
-    for (int row = 0; row < 4; ++row) {
+    const int failed = static_cast<int>(std::size(failures));
+    for (int row = 0; row < failed; ++row) {
         const std::string id = controls_.CellText(row, kColumnMemberId);
         EXPECT_EQ(controls_.CellText(row, kColumnDownloadState), Gbk("下载失败")) << id;
         EXPECT_EQ(controls_.CellText(row, kColumnSavedPath), "") << id;
         EXPECT_EQ(FileText(dir_.path() / "f" / (id + ".jpg")), "old photo") << id;
     }
     // A successful fetch replaces the old file.
-    EXPECT_EQ(FileText(dir_.path() / "f" / "fresh.jpg"), "JPEG-new");
-    EXPECT_EQ(controls_.CellText(4, kColumnDownloadState), Gbk("下载完成"));
-    EXPECT_EQ(dir_.Files().size(), 5u) << "no temporary file is left behind";
+    EXPECT_EQ(FileText(dir_.path() / "f" / "fresh.jpg"), Photo("new"));
+    EXPECT_EQ(controls_.CellText(failed, kColumnDownloadState), Gbk("下载完成"));
+    EXPECT_EQ(dir_.Files().size(), std::size(failures) + 1) << "no temporary file is left behind";
     ExpectFinished();
 }
 
@@ -148,7 +164,7 @@ TEST_F(PhotoDownloadTest, MissingFoldersAreCreated) {
     ASSERT_FALSE(std::filesystem::exists(dir_.path() / "f"));
     AddRow("7", server_.Url("/photo/x7.jpg"));
     DownloadPhotos(controls_);
-    EXPECT_EQ(FileText(dir_.path() / "f" / "7.jpg"), "JPEG-x7");
+    EXPECT_EQ(FileText(dir_.path() / "f" / "7.jpg"), Photo("x7"));
 }
 
 TEST_F(PhotoDownloadTest, EmptyListStillTellsTheUserAndUnlocks) {

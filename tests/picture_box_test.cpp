@@ -11,73 +11,18 @@
 #include "app/widgets/placeholder_picture.h"
 #include "images/pcx_decoder.h"
 #include "images/picture_format.h"
+#include "support/picture_samples.h"
 #include "support/qt_application.h"
 
 namespace miyoutong {
 namespace {
 
+using testing_support::AsCursor;
+using testing_support::FromByteArray;
+using testing_support::Save;
+using testing_support::Solid;
+using testing_support::SolidPcx;
 using testing_support::TestApplication;
-
-Bytes FromByteArray(const QByteArray& data) {
-    return Bytes(data.begin(), data.end());
-}
-
-QImage Solid(int width, int height, QColor colour) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
-}
-
-Bytes Save(const QImage& image, const char* format) {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(image.save(&buffer, format)) << format;
-    return FromByteArray(data);
-}
-
-// An icon file turned into a cursor file: type 2, hot spot (0, 0) where the icon keeps its
-// plane and bit counts.
-Bytes AsCursor(Bytes ico) {
-    ico[2] = 2;
-    for (std::size_t at = 6 + 4; at < 6 + 8; ++at) {
-        ico[at] = 0;
-    }
-    return ico;
-}
-
-// An 8-bit PCX of one colour, with its 256-colour palette at the end.
-Bytes SolidPcx(int width, int height, QColor colour) {
-    Bytes out(128, 0);
-    out[0] = 0x0A;
-    out[1] = 5;
-    out[2] = 1;
-    out[3] = 8;
-    out[8] = static_cast<unsigned char>((width - 1) & 0xFF);
-    out[9] = static_cast<unsigned char>((width - 1) >> 8);
-    out[10] = static_cast<unsigned char>((height - 1) & 0xFF);
-    out[11] = static_cast<unsigned char>((height - 1) >> 8);
-    out[65] = 1;
-    const int bytesPerLine = width + width % 2;
-    out[66] = static_cast<unsigned char>(bytesPerLine & 0xFF);
-    out[67] = static_cast<unsigned char>(bytesPerLine >> 8);
-    for (int y = 0; y < height; ++y) {
-        for (int left = bytesPerLine; left > 0;) {
-            const int run = std::min(left, 63);
-            out.push_back(static_cast<unsigned char>(0xC0 | run));
-            out.push_back(1);
-            left -= run;
-        }
-    }
-    out.push_back(0x0C);
-    for (int i = 0; i < 256; ++i) {
-        const QColor c = i == 1 ? colour : QColor(0, 0, 0);
-        out.insert(out.end(),
-                   {static_cast<unsigned char>(c.red()), static_cast<unsigned char>(c.green()),
-                    static_cast<unsigned char>(c.blue())});
-    }
-    return out;
-}
 
 Bytes Fixture(const char* name) {
     QFile file(QStringLiteral(MIYOUTONG_FIXTURES_DIR "/pictures/") + QString::fromUtf8(name));

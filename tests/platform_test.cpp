@@ -75,6 +75,10 @@ TEST(Platform, ReadRegularFileRefusesWhatIsNotOne) {
     WriteNew(temp.path() / "empty", "");
     EXPECT_TRUE(ReadRegularFile(temp.path() / "empty", bytes));
     EXPECT_TRUE(bytes.empty());
+    WriteNew(temp.path() / "four", "1234");
+    EXPECT_TRUE(ReadRegularFile(temp.path() / "four", bytes, 4));
+    EXPECT_FALSE(ReadRegularFile(temp.path() / "four", bytes, 3)) << "larger than allowed";
+    EXPECT_TRUE(bytes.empty());
 }
 
 TEST(Platform, ExecutableDirectoryHoldsTheRunningProgram) {

@@ -21,6 +21,7 @@
 #include "app/widgets/result_list.h"
 #include "controls/option_lock.h"
 #include "support/http_test_server.h"
+#include "support/jpeg_photo.h"
 #include "support/message_box_answerer.h"
 #include "support/qt_application.h"
 #include "support/result_page.h"
@@ -202,7 +203,9 @@ public:
         server_.Start();
     }
 
-    static std::string PhotoBytes(const std::string& id) { return std::string(20000, 'p') + id; }
+    static std::string PhotoBytes(const std::string& id) {
+        return testing_support::JpegPhoto(id, 20000);
+    }
     // Every photo is these bytes instead; set before the first request.
     void SetPhoto(std::string bytes) { photo_ = std::move(bytes); }
     std::string Host() const { return server_.HostAndPort(); }

@@ -2,11 +2,9 @@
 // copies of it.
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -15,10 +13,8 @@
 #include <iterator>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "regions/catalogue/isolated_jet_read.h"
 #include "regions/catalogue/record_set.h"
 #include "regions/catalogue/region_catalogue.h"
 #include "regions/catalogue/region_database.h"
@@ -403,17 +399,13 @@ TEST(RegionDatabase, RandomDamageNeverCrashesOrHangs) {
     EXPECT_LT(opened, kRounds);
 }
 
-// Files found by fuzzing on which libmdb itself allocates without end, never finishes, or reads
-// far past a buffer (a property block whose lengths it takes from the file unchecked). The
-// reading helper is stopped by its memory limit or its deadline, or dies, and the open fails.
-TEST(RegionDatabase, FilesThatBreakLibmdbFailInBoundedTime) {
+// Fuzzed copies of data.db that made libmdb, the library read before, allocate without end, loop,
+// or read far past a buffer: a catalogue row whose variable offsets run backwards, a table
+// definition page that is none, a row claiming 3,840 columns. They do not open.
+TEST(RegionDatabase, FilesThatBrokeTheFormerLibraryDoNotOpen) {
     for (const char* name : {"hostile-memory.db", "hostile-endless.db", "hostile-overread.db"}) {
-        const auto started = std::chrono::steady_clock::now();
         RegionDatabase db;
         EXPECT_FALSE(db.Open(Fixture(name), kPassword)) << name;
-        EXPECT_LT(std::chrono::steady_clock::now() - started,
-                  kJetReadDeadline + std::chrono::seconds(2))
-            << name;
     }
 }
 
@@ -434,35 +426,6 @@ TEST(RegionDatabase, RefusesAFileLargerThanAnyRegionDatabase) {
     WriteAll(dir.Path("huge.db"), file);
     RegionDatabase db;
     EXPECT_FALSE(db.Open(dir.Path("huge.db").string(), kPassword));
-}
-
-// The read starts a helper process while other threads of the program may hold libc's locks
-// (malloc, character conversion); the start must neither hang nor fail on them. posix_spawn only
-// execs in the new process, so no build (AddressSanitizer's allocator included) has to skip this.
-TEST(RegionDatabase, OpensWhileOtherThreadsAllocateAndConvert) {
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> busy;
-    for (int i = 0; i < 3; ++i) {
-        busy.emplace_back([&] {
-            while (!stop) {
-                const iconv_t converter = iconv_open("UTF-8", "GBK");
-                if (converter != reinterpret_cast<iconv_t>(-1)) {
-                    iconv_close(converter);
-                }
-                std::vector<std::string> garbage(64, std::string(1000, 'x'));
-            }
-        });
-    }
-    for (int round = 0; round < 5; ++round) {
-        const auto started = std::chrono::steady_clock::now();
-        RegionDatabase db;
-        EXPECT_TRUE(db.Open(ShippedDatabase(), kPassword)) << round;
-        EXPECT_LT(std::chrono::steady_clock::now() - started, kJetReadDeadline) << round;
-    }
-    stop = true;
-    for (std::thread& thread : busy) {
-        thread.join();
-    }
 }
 
 }  // namespace

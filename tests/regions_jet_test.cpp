@@ -1,27 +1,18 @@
-// The pieces under the region database: the Jet 4 header, Jet text, the table stream between the
-// reading process and the program, and the helper executable that reads.
+// The Jet 4 reader under the region database: the header and its password, Jet text, and the
+// tables read from real files and from copies of them changed in one place.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
-#include "common/program_directory.h"
-#include "regions/catalogue/isolated_jet_read.h"
 #include "regions/jet/jet_header.h"
 #include "regions/jet/jet_reader.h"
-#include "regions/jet/jet_table_stream.h"
 #include "regions/jet/jet_text.h"
-#include "support/run_program.h"
-#include "support/temp_directory.h"
+#include "support/jet_test_file.h"
 #include "text/gbk.h"
 
 namespace miyoutong {
@@ -122,249 +113,188 @@ TEST(JetText, DecodesPlainAndCompressedText) {
     }
 }
 
-std::vector<JetTable> SampleTables() {
-    JetTable table;
-    table.name = "t";
-    table.columns = {{"id", JetColumnType::Integer},
-                     {"name", JetColumnType::Text},
-                     {"x", JetColumnType::Real},
-                     {"o", JetColumnType::Other}};
-    table.rows = {{std::int64_t{-7}, std::string("北京"), 2.5, std::monostate{}},
-                  {std::monostate{}, std::string(), -0.0, std::monostate{}}};
-    JetTable second;
-    second.name = "u";
-    second.columns = {{"v", JetColumnType::Text}};
-    return {table, second};
-}
+using testing_support::JetTestFile;
 
-TEST(JetTableStream, RoundTrips) {
-    const std::vector<JetTable> tables = SampleTables();
-    const std::optional<std::vector<JetTable>> decoded = DecodeJetTables(EncodeJetTables(tables));
-    ASSERT_TRUE(decoded);
-    ASSERT_EQ(decoded->size(), 2u);
-    const JetTable& t = (*decoded)[0];
-    EXPECT_EQ(t.name, "t");
-    ASSERT_EQ(t.columns.size(), 4u);
-    EXPECT_EQ(t.columns[1].name, "name");
-    EXPECT_EQ(t.columns[2].type, JetColumnType::Real);
-    ASSERT_EQ(t.rows.size(), 2u);
-    EXPECT_EQ(t.rows[0], tables[0].rows[0]);
-    EXPECT_EQ(t.rows[1], tables[0].rows[1]);
-    EXPECT_TRUE((*decoded)[1].rows.empty());
-}
-
-TEST(JetTableStream, RejectsDamagedStreams) {
-    const std::string stream = EncodeJetTables(SampleTables());
-    for (std::size_t cut = 0; cut < stream.size(); ++cut) {
-        EXPECT_FALSE(DecodeJetTables(stream.substr(0, cut))) << "cut at " << cut;
-    }
-    EXPECT_FALSE(DecodeJetTables(stream + "x"));
-    // A row count far beyond the bytes that follow.
-    std::string huge = EncodeJetTables({SampleTables()[1]});
-    const std::size_t rowCountAt = huge.size() - 4 - 4;
-    huge[rowCountAt + 3] = 0x7F;
-    EXPECT_FALSE(DecodeJetTables(huge));
-    // A table without columns.
-    JetTable empty;
-    empty.name = "e";
-    EXPECT_FALSE(DecodeJetTables(EncodeJetTables({empty})));
-}
-
-TEST(JetReader, ReadsInProcessAndInAChildAlike) {
-    const std::vector<unsigned char> file = Fixture("edge-ids.db");
+std::optional<std::vector<JetTable>> ReadAllTables(const std::vector<unsigned char>& file,
+                                                   std::string* failure = nullptr) {
     JetReader reader;
-    ASSERT_TRUE(reader.Open(file));
-    const std::optional<std::vector<JetTable>> direct = reader.ReadTables();
-    const std::optional<std::vector<JetTable>> isolated = ReadJetTablesIsolated(file);
-    ASSERT_TRUE(direct);
-    ASSERT_TRUE(isolated);
-    ASSERT_EQ(direct->size(), 2u);
-    ASSERT_EQ(isolated->size(), 2u);
-    for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ((*direct)[i].name, (*isolated)[i].name);
-        EXPECT_EQ((*direct)[i].rows, (*isolated)[i].rows);
+    std::optional<std::vector<JetTable>> tables;
+    if (reader.Open(file)) {
+        tables = reader.ReadTables();
     }
-    EXPECT_EQ((*direct)[0].name, "workcitycity");
-    EXPECT_EQ((*direct)[1].name, "workcityprovince");
-    EXPECT_EQ((*direct)[1].columns.size(), 4u);
-    // The first stored row of workcityprovince: id 9, 丁十二, "10112001", "12".
+    if (failure != nullptr) {
+        *failure = reader.Failure();
+    }
+    return tables;
+}
+
+std::vector<std::string> ColumnNames(const JetTable& table) {
+    std::vector<std::string> names;
+    for (const JetColumn& column : table.columns) {
+        names.push_back(column.name);
+    }
+    return names;
+}
+
+TEST(JetReader, ReadsTheUserTablesWithTheirRowsInStoredOrder) {
+    const std::optional<std::vector<JetTable>> tables = ReadAllTables(Fixture("edge-ids.db"));
+    ASSERT_TRUE(tables);
+    ASSERT_EQ(tables->size(), 2u);
+    const JetTable& city = (*tables)[0];
+    const JetTable& province = (*tables)[1];
+    EXPECT_EQ(city.name, "workcitycity");
+    EXPECT_EQ(province.name, "workcityprovince");
+    EXPECT_EQ(ColumnNames(city),
+              (std::vector<std::string>{"id", "workcitycity", "workcitycityid"}));
+    EXPECT_EQ(ColumnNames(province),
+              (std::vector<std::string>{"id", "workcityprovince", "workcityprovinceid",
+                                        "workcitycityid"}));
+    for (const JetColumn& column : province.columns) {
+        EXPECT_EQ(column.type, column.name == "id" ? JetColumnType::Integer : JetColumnType::Text)
+            << column.name;
+    }
+    std::vector<std::int64_t> ids;
+    for (const std::vector<JetValue>& row : city.rows) {
+        ids.push_back(std::get<std::int64_t>(row.at(0)));
+    }
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{5, 9, 2, 7, 1, 8, 3, 6, 4}));
+    ASSERT_EQ(province.rows.size(), 14u);
     const std::vector<JetValue> first = {std::int64_t{9}, std::string("丁十二"),
                                          std::string("10112001"), std::string("12")};
-    EXPECT_EQ((*isolated)[1].rows.front(), first);
+    EXPECT_EQ(province.rows.front(), first);
+    // Id 5's code is an empty text, id 14's is Null; 北七's code keeps its leading blank.
+    for (const std::vector<JetValue>& row : province.rows) {
+        const std::int64_t id = std::get<std::int64_t>(row[0]);
+        if (id == 5) {
+            EXPECT_EQ(row[2], JetValue(std::string()));
+        } else if (id == 14) {
+            EXPECT_EQ(row[2], JetValue(std::monostate{}));
+        } else if (id == 7) {
+            EXPECT_EQ(row[2], JetValue(std::string(" 42")));
+        }
+    }
 }
 
-TEST(JetReader, ChildFailureIsAFailedRead) {
-    // The catalogue page of a readable file replaced by a table definition whose usage map row
-    // does not exist: the checks in the child refuse it, and the child's exit code says so.
-    std::vector<unsigned char> file = Fixture("edge-ids.db");
-    file[2 * kJetPageSize + 55] = 0xFE;
-    EXPECT_FALSE(ReadJetTablesIsolated(file));
-}
-
-using testing_support::ProgramResult;
-using testing_support::RunProgram;
-using testing_support::TempDirectory;
-using testing_support::WriteWholeFile;
-
-std::string AsText(const std::vector<unsigned char>& bytes) {
-    return {bytes.begin(), bytes.end()};
-}
-
-// The helper run by hand: the file on standard input, the stream on standard output.
-TEST(JetReaderHelper, WritesTheTablesOfItsInputAsAStream) {
-    const std::vector<unsigned char> file = Fixture("edge-ids.db");
+TEST(JetReader, FindsATableByItsExactName) {
+    const std::vector<unsigned char> file = ReadAll(MIYOUTONG_REGION_DATABASE);
     JetReader reader;
-    ASSERT_TRUE(reader.Open(file));
-    const std::optional<std::vector<JetTable>> tables = reader.ReadTables();
-    ASSERT_TRUE(tables);
-    const std::string stream = EncodeJetTables(*tables);
+    ASSERT_TRUE(reader.Open(file)) << reader.Failure();
+    EXPECT_EQ(reader.TableNames(), (std::vector<std::string>{"workcitycity", "workcityprovince"}));
+    const std::optional<JetTable> province = reader.ReadTable("workcityprovince");
+    ASSERT_TRUE(province) << reader.Failure();
+    EXPECT_EQ(province->rows.size(), 484u);
+    // A table read again, alone or with the others, reads the same.
+    const std::optional<std::vector<JetTable>> all = reader.ReadTables();
+    ASSERT_TRUE(all) << reader.Failure();
+    EXPECT_EQ(all->at(1).rows, province->rows);
+    EXPECT_EQ(reader.ReadTable("workcityprovince")->rows, province->rows);
+    EXPECT_EQ(all->at(0).rows.size(), 35u);
+    EXPECT_EQ(all->at(0).rows.at(34).at(1), JetValue(std::string("海外")));
 
-    std::vector<unsigned char> damaged = file;
-    damaged[2 * kJetPageSize + 55] = 0xFE;
-    std::vector<unsigned char> tooLong = file;
-    tooLong.resize(kJetMaximumFileBytes + 1);
+    for (const char* name : {"WorkCityProvince", "MSysObjects", ""}) {
+        EXPECT_FALSE(reader.ReadTable(name)) << name;
+        EXPECT_EQ(reader.Failure(), std::string("no table ") + name);
+    }
+
+    JetReader oneTable;
+    ASSERT_TRUE(oneTable.Open(Fixture("no-city-table.db")));
+    EXPECT_EQ(oneTable.TableNames(), std::vector<std::string>{"workcitycity"});
+    EXPECT_FALSE(oneTable.ReadTable("workcityprovince"));
+
+    const std::optional<std::vector<JetTable>> empty = ReadAllTables(Fixture("empty-tables.db"));
+    ASSERT_TRUE(empty);
+    ASSERT_EQ(empty->size(), 2u);
+    EXPECT_EQ(empty->at(0).columns.size(), 3u);
+    EXPECT_EQ(empty->at(1).columns.size(), 4u);
+    EXPECT_TRUE(empty->at(0).rows.empty());
+    EXPECT_TRUE(empty->at(1).rows.empty());
+}
+
+TEST(JetReader, FailsWithoutAFile) {
+    JetReader reader;
+    EXPECT_FALSE(reader.ReadTables());
+    EXPECT_EQ(reader.Failure(), "no file open");
+    EXPECT_FALSE(reader.Open(Fixture("truncated.db")));
+    EXPECT_FALSE(reader.Failure().empty());
+    EXPECT_FALSE(reader.ReadTable("workcitycity"));
+}
+
+// The column type byte of workcitycity's id (a Long Integer) or name (a Text) changed: numbers
+// read as the new type reads the stored bytes, Yes/No from the null mask, types the reader hands
+// on as Null, and memo or OLE columns refused.
+TEST(JetReader, ReadsEachColumnTypeAsStoredAndRefusesLongValues) {
     struct Case {
         const char* what;
-        std::vector<std::string> args;
-        std::string input;
-        int exitCode;
-        std::string out;
+        unsigned column;
+        unsigned char type;
+        JetColumnType readAs;
+        JetValue first;  // the value of id 1's column, or Null for a refused file
+        const char* failure = "";
     };
+    float single = 0;
+    const std::uint32_t one = 1;
+    std::memcpy(&single, &one, sizeof single);
     const Case cases[] = {
-        {"a sound file", {}, AsText(file), 0, stream},
-        {"an argument", {"file.db"}, AsText(file), 2, ""},
-        {"not a database", {}, AsText(Fixture("not-a-database.db")), 1, ""},
-        {"damaged catalogue", {}, AsText(damaged), 1, ""},
-        {"longer than any region database", {}, AsText(tooLong), 1, ""},
-        {"nothing", {}, "", 1, ""},
+        {"Integer", 0, 0x03, JetColumnType::Integer, std::int64_t{1}},
+        {"Byte", 0, 0x02, JetColumnType::Integer, std::int64_t{1}},
+        {"Yes/No", 0, 0x01, JetColumnType::Integer, std::int64_t{1}},
+        {"Single", 0, 0x06, JetColumnType::Real, double{single}},
+        {"Date/Time", 0, 0x08, JetColumnType::Other, std::monostate{}},
+        {"Currency", 0, 0x05, JetColumnType::Other, std::monostate{}},
+        {"Memo", 1, 0x0C, JetColumnType::Other, std::monostate{}, "memo or OLE"},
+        {"OLE", 1, 0x0B, JetColumnType::Other, std::monostate{}, "memo or OLE"},
     };
     for (const Case& c : cases) {
-        const ProgramResult run = RunProgram(MIYOUTONG_JET_READER, c.args, c.input);
-        EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
-        EXPECT_TRUE(run.out == c.out) << c.what << ": " << run.out.size() << " bytes out";
-    }
-}
-
-TEST(JetReaderHelper, IsLookedForBesideTheProgramThenAtItsBuildPath) {
-    TempDirectory dir;
-    EXPECT_EQ(
-        JetReaderCandidates(dir.str()),
-        (std::vector<std::string>{dir.str() + "/miyoutong-jet-reader", MIYOUTONG_JET_READER}));
-
-    const std::string missing = (dir.path() / "missing").string();
-    const std::string folder = (dir.path() / "folder").string();
-    const std::string plain = (dir.path() / "plain").string();
-    const std::string first = (dir.path() / "first").string();
-    const std::string second = (dir.path() / "second").string();
-    std::filesystem::create_directory(folder);
-    for (const std::string& path : {plain, first, second}) {
-        WriteWholeFile(path, "#!/bin/sh\n");
-        chmod(path.c_str(), path == plain ? 0644 : 0755);
-    }
-    using Found = std::optional<std::string>;
-    EXPECT_EQ(FindJetReader({missing, folder, plain, first, second}), Found(first));
-    EXPECT_EQ(FindJetReader({second, first}), Found(second));
-    EXPECT_EQ(FindJetReader({missing, folder, plain}), std::nullopt);
-    EXPECT_EQ(FindJetReader({}), std::nullopt);
-    // Where tests run, the build put it beside them.
-    EXPECT_EQ(FindJetReader(JetReaderCandidates(ExecutableDirectory())),
-              Found(ExecutableDirectory() + "/miyoutong-jet-reader"));
-}
-
-// Helpers that fail in every way a process can, made of shell scripts (the real helper cannot be
-// made to do most of these on purpose). Each is a failed read, and only a stalling helper waits
-// for the deadline: the others end before it.
-TEST(JetReaderHelper, EveryWayItFailsIsAFailedRead) {
-    TempDirectory dir;
-    const std::vector<unsigned char> file = Fixture("edge-ids.db");
-    JetReader reader;
-    ASSERT_TRUE(reader.Open(file));
-    const std::string streamFile = (dir.path() / "stream").string();
-    WriteWholeFile(streamFile, EncodeJetTables(*reader.ReadTables()));
-
-    struct Case {
-        const char* what;
-        std::string script;  // empty: no file at all
-        bool reads;
-        bool stalls;
-        mode_t mode = 0755;
-    };
-    const Case cases[] = {
-        {"writes a whole stream", "cat '" + streamFile + "'", true, false},
-        {"missing", "", false, false},
-        {"not executable", "cat '" + streamFile + "'", false, false, 0644},
-        {"writes a whole stream, then fails", "cat '" + streamFile + "'; exit 1", false, false},
-        {"killed by a signal", "cat '" + streamFile + "'; kill -SEGV $$", false, false},
-        {"writes half a stream", "head -c 100 '" + streamFile + "'", false, false},
-        {"writes nothing", "exit 0", false, false},
-        {"writes without end", "exec cat /dev/zero", false, false},
-        {"stalls", "exec sleep 30", false, true},
-        {"closes its output, then stalls", "exec >&-; exec sleep 30", false, true},
-    };
-    int index = 0;
-    for (const Case& c : cases) {
-        const std::string helper = (dir.path() / ("helper-" + std::to_string(index++))).string();
-        if (!c.script.empty()) {
-            WriteWholeFile(helper, "#!/bin/sh\n" + c.script + "\n");
-            chmod(helper.c_str(), c.mode);
+        JetTestFile file = JetTestFile::Load(MIYOUTONG_REGION_DATABASE);
+        const std::size_t definition = file.DefinitionPage(3);
+        file.Put8(definition, file.ColumnEntry(definition, c.column), c.type);
+        std::string failure;
+        const std::optional<std::vector<JetTable>> tables = ReadAllTables(file.Bytes(), &failure);
+        if (*c.failure != '\0') {
+            EXPECT_FALSE(tables) << c.what;
+            EXPECT_NE(failure.find(c.failure), std::string::npos) << c.what << ": " << failure;
+            continue;
         }
-        const auto started = std::chrono::steady_clock::now();
-        const std::optional<std::vector<JetTable>> tables = ReadJetTablesWith(helper, file);
-        const auto took = std::chrono::steady_clock::now() - started;
-        EXPECT_EQ(tables.has_value(), c.reads) << c.what;
-        if (c.reads) {
-            EXPECT_EQ(tables->size(), 2u);
-        }
-        EXPECT_LT(took, c.stalls ? kJetReadDeadline + std::chrono::seconds(2) : kJetReadDeadline)
-            << c.what;
+        ASSERT_TRUE(tables) << c.what << ": " << failure;
+        const JetTable& city = tables->at(0);
+        EXPECT_EQ(city.columns.at(c.column).type, c.readAs) << c.what;
+        EXPECT_EQ(city.rows.at(0).at(c.column), c.first) << c.what;
+        EXPECT_EQ(city.rows.at(0).at(1), JetValue(std::string("北京"))) << c.what;
     }
 }
 
-// With SIGCHLD ignored the system reaps the helper itself and its exit code cannot be asked; the
-// stream, whole only with its end mark, still tells a sound read from a failed one.
-TEST(JetReaderHelper, ReadsWhenTheSystemReapsIt) {
-    std::vector<unsigned char> damaged = Fixture("edge-ids.db");
-    damaged[2 * kJetPageSize + 55] = 0xFE;
-    struct sigaction ignore {};
-    struct sigaction previous {};
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(sigaction(SIGCHLD, &ignore, &previous), 0);
-    const std::optional<std::vector<JetTable>> sound =
-        ReadJetTablesIsolated(Fixture("edge-ids.db"));
-    const std::optional<std::vector<JetTable>> failed = ReadJetTablesIsolated(damaged);
-    sigaction(SIGCHLD, &previous, nullptr);
-    ASSERT_TRUE(sound);
-    EXPECT_EQ(sound->size(), 2u);
-    EXPECT_FALSE(failed);
-}
+// workcityprovince's definition spread over two pages: 330 more index entries push
+// its column entries across the end of its first page, onto a page appended to the file.
+TEST(JetReader, JoinsATableDefinitionContinuedOnAnotherPage) {
+    JetTestFile file = JetTestFile::Load(MIYOUTONG_REGION_DATABASE);
+    const std::optional<std::vector<JetTable>> original = ReadAllTables(file.Bytes());
+    ASSERT_TRUE(original);
 
-// A program may be started without standard input, output or error; the descriptors a read
-// opens then take their numbers, which the helper's standard ones must not overwrite.
-TEST(JetReaderHelper, ReadsInAProcessWithoutStandardDescriptors) {
-    const std::vector<unsigned char> file = Fixture("edge-ids.db");
-    int saved[3];
-    for (int fd = 0; fd < 3; ++fd) {
-        saved[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 10);
-        ASSERT_GE(saved[fd], 0);
-    }
-    for (int fd = 0; fd < 3; ++fd) {
-        close(fd);
-    }
-    const std::optional<std::vector<JetTable>> tables = ReadJetTablesIsolated(file);
-    for (int fd = 0; fd < 3; ++fd) {
-        dup2(saved[fd], fd);
-        close(saved[fd]);
-    }
-    ASSERT_TRUE(tables);
-    EXPECT_EQ(tables->size(), 2u);
-}
+    const std::size_t definition = file.DefinitionPage(4);
+    const std::size_t realIndexes = file.U32(definition, JetTestFile::kRealIndexesField);
+    const std::size_t added = 330;  // column entries from byte 63 + 12 * 331 = 4035 on
+    const auto* page = file.Bytes().data() + definition * JetTestFile::kPage;
+    const std::size_t split = JetTestFile::kColumnEntries + 12 * realIndexes;
+    std::vector<unsigned char> joined(page, page + split);
+    joined.resize(split + 12 * added, 0);
+    joined.insert(joined.end(), page + split, page + JetTestFile::kPage);
 
-// libmdb allocates without end on this file; the helper's memory allowance ends it before the
-// deadline would.
-TEST(JetReaderHelper, MemoryAllowanceEndsARunawayRead) {
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(ReadJetTablesIsolated(Fixture("hostile-memory.db")));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, kJetReadDeadline);
+    const std::size_t next = file.AppendPage();
+    std::copy(joined.begin(), joined.begin() + JetTestFile::kPage,
+              file.Bytes().begin() + static_cast<std::ptrdiff_t>(definition * JetTestFile::kPage));
+    file.Put8(next, 0, 0x02);
+    file.Put8(next, 1, 0x01);
+    std::copy(joined.begin() + JetTestFile::kPage, joined.end(),
+              file.Bytes().begin() + static_cast<std::ptrdiff_t>(next * JetTestFile::kPage + 8));
+    file.Put32(definition, JetTestFile::kRealIndexesField,
+               static_cast<std::uint32_t>(realIndexes + added));
+    file.Put32(definition, JetTestFile::kNextPageField, static_cast<std::uint32_t>(next));
+
+    std::string failure;
+    const std::optional<std::vector<JetTable>> tables = ReadAllTables(file.Bytes(), &failure);
+    ASSERT_TRUE(tables) << failure;
+    EXPECT_EQ(ColumnNames(tables->at(1)), ColumnNames(original->at(1)));
+    EXPECT_EQ(tables->at(1).rows, original->at(1).rows);
 }
 
 }  // namespace

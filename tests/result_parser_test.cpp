@@ -701,10 +701,25 @@ TEST(ParseCommand, NoResultPagePrintsNothingAndExitsThree) {
     EXPECT_EQ(std::count(asBlock.out.begin(), asBlock.out.end(), '\n'), 1);
 }
 
-TEST(ParseCommand, PageWithoutMembersPrintsNothing) {
-    const auto result = RunProgram(MIYOUTONG_CLI, {"parse"}, "<html>nothing here</html>");
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, "");
+// What is neither a result page nor the no-result page is a failure, said on one line.
+TEST(ParseCommand, InputWithoutMembersIsAFailure) {
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        std::string said;
+    } cases[] = {
+        {{"parse"}, "<html>nothing here</html>", "standard input is no result page"},
+        {{"parse", "-"}, "hello", "standard input is no result page"},
+        {{"parse", "/dev/null"}, "", "'/dev/null' is no result page"},
+        {{"parse", "--block"}, "hello", "standard input holds no member entry"},
+    };
+    for (const auto& c : cases) {
+        const auto result = RunProgram(MIYOUTONG_CLI, c.args, c.input);
+        EXPECT_EQ(result.exitCode, 1) << c.input;
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    }
 }
 
 TEST(ParseCommand, BadArguments) {

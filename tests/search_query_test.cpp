@@ -156,11 +156,11 @@ TEST(UrlCommand, PrintsThePrefixWithEdm) {
           "--marriage", "1", "--salary", "4", "--education", "5", "--h1", "155", "--h2", "170"},
          "1&agebegin=20&ageend=35&workcitycity=10105000&Marriage=1&Salary=4&Education=5"
          "&h1=155&h2=170"},
-        {{"--start-region", "12", "--end-region", "1201", "--gender=0"},
-         "0&agebegin=-1&ageend=-1&workcitycity=1201&Marriage=-1&Salary=-1&Education=-1"
+        {{"--start-region", "12", "--end-region", "10112003", "--gender=0"},
+         "0&agebegin=-1&ageend=-1&workcitycity=10112003&Marriage=-1&Salary=-1&Education=-1"
          "&h1=-1&h2=-1"},
-        {{"--start-region", "-2", "--gender", "1", "--gender", "0"},
-         "0&agebegin=-1&ageend=-1&workcitycity=-1&Marriage=-1&Salary=-1&Education=-1"
+        {{"--start-region", "-2", "--end-region", "10200005", "--gender", "1", "--gender", "0"},
+         "0&agebegin=-1&ageend=-1&workcitycity=10200005&Marriage=-1&Salary=-1&Education=-1"
          "&h1=-1&h2=-1"},
     };
     for (const UrlCommandCase& c : cases) {
@@ -175,9 +175,20 @@ TEST(UrlCommand, PrintsThePrefixWithEdm) {
 
 TEST(UrlCommand, RejectsBadArgumentsWithOneLine) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--gender"},       {"--gender", "x"},       {"--gender", "1.5"}, {"--gender", ""},
-        {"--gender", "+1"}, {"--h1", "99999999999"}, {"--colour", "1"},   {"1"},
-        {"--gender=", "1"}, {"--start-region=a"},
+        {"--gender"},
+        {"--gender", "x"},
+        {"--gender", "1.5"},
+        {"--gender", ""},
+        {"--gender", "+1"},
+        {"--h1", "99999999999"},
+        {"--colour", "1"},
+        {"1"},
+        {"--gender=", "1"},
+        {"--start-region=a"},
+        // Values no list of the window holds: an end region of another start region, none for
+        // a start region whose list has no 不限.
+        {"--start-region", "12", "--end-region", "1201"},
+        {"--start-region", "-2"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"url"};

@@ -10,6 +10,7 @@
 #include "controls/option_lock.h"
 #include "search/search_worker.h"
 #include "support/http_test_server.h"
+#include "support/jpeg_photo.h"
 #include "support/result_page.h"
 #include "support/temp_directory.h"
 #include "support/threads_cannot_start.h"
@@ -45,7 +46,8 @@ protected:
             });
         server_.server().Get(R"(/photo/(\w+)\.jpg)", [](const httplib::Request& request,
                                                         httplib::Response& response) {
-            response.set_content("JPEG" + request.matches[1].str(), "image/jpeg");
+            response.set_content(testing_support::JpegPhoto(request.matches[1].str()),
+                                 "image/jpeg");
         });
         server_.Start();
         ASSERT_TRUE(regex_.Create());

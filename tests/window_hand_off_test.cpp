@@ -17,6 +17,7 @@
 #include "search/option_lists.h"
 #include "search/search_run.h"
 #include "support/http_test_server.h"
+#include "support/jpeg_photo.h"
 #include "support/message_box_answerer.h"
 #include "support/qt_application.h"
 #include "support/result_page.h"
@@ -54,7 +55,8 @@ protected:
             });
         server_.server().Get(R"(/photo/(\d+)\.jpg)", [](const httplib::Request& request,
                                                         httplib::Response& response) {
-            response.set_content("JPEG" + request.matches[1].str(), "image/jpeg");
+            response.set_content(testing_support::JpegPhoto(request.matches[1].str()),
+                                 "image/jpeg");
         });
         server_.Start();
         ASSERT_TRUE(regex_.Create());

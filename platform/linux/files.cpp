@@ -55,14 +55,16 @@ bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path&
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-bool ReadRegularFile(const std::filesystem::path& path, std::vector<unsigned char>& bytes) {
+bool ReadRegularFile(const std::filesystem::path& path, std::vector<unsigned char>& bytes,
+                     std::size_t maxBytes) {
     bytes.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         return false;
     }
     struct stat status {};
-    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+              static_cast<std::uintmax_t>(status.st_size) <= maxBytes;
     if (ok) {
         bytes.reserve(static_cast<std::size_t>(status.st_size));
     }
@@ -77,6 +79,7 @@ bool ReadRegularFile(const std::filesystem::path& path, std::vector<unsigned cha
             break;
         }
         bytes.insert(bytes.end(), buffer, buffer + n);
+        ok = bytes.size() <= maxBytes;
     }
     ::close(fd);
     if (!ok) {

@@ -63,7 +63,8 @@ bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path&
     return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
-bool ReadRegularFile(const std::filesystem::path& path, std::vector<unsigned char>& bytes) {
+bool ReadRegularFile(const std::filesystem::path& path, std::vector<unsigned char>& bytes,
+                     std::size_t maxBytes) {
     bytes.clear();
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -71,7 +72,8 @@ bool ReadRegularFile(const std::filesystem::path& path, std::vector<unsigned cha
         return false;
     }
     LARGE_INTEGER size{};
-    bool ok = GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) != 0;
+    bool ok = GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) != 0 &&
+              static_cast<std::uintmax_t>(size.QuadPart) <= maxBytes;
     if (ok) {
         bytes.reserve(static_cast<std::size_t>(size.QuadPart));
     }
@@ -86,6 +88,7 @@ bool ReadRegularFile(const std::filesystem::path& path, std::vector<unsigned cha
             break;
         }
         bytes.insert(bytes.end(), buffer, buffer + n);
+        ok = bytes.size() <= maxBytes;
     }
     CloseHandle(file);
     if (!ok) {

@@ -1,56 +1,18 @@
 #include "regions/catalogue/region_database.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <optional>
 #include <vector>
 
-#include "regions/catalogue/isolated_jet_read.h"
+#include "regions/catalogue/region_file.h"
 #include "regions/jet/jet_header.h"
+#include "regions/jet/jet_reader.h"
 #include "text/gbk.h"
 
 namespace miyoutong {
 
 namespace {
-
-// The whole content of a regular file of at most kJetMaximumFileBytes. A FIFO, device or folder
-// named by the path is refused before it could block the read.
-std::optional<std::vector<unsigned char>> ReadRegularFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    std::optional<std::vector<unsigned char>> content;
-    struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
-        static_cast<std::uint64_t>(info.st_size) <= kJetMaximumFileBytes) {
-        // One byte more than allowed shows a file that grew while it was read.
-        std::vector<unsigned char> bytes(static_cast<std::size_t>(info.st_size) + 1);
-        std::size_t done = 0;
-        bool failed = false;
-        while (done < bytes.size()) {
-            const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                failed = got < 0;
-                break;
-            }
-            done += static_cast<std::size_t>(got);
-        }
-        if (!failed && done <= kJetMaximumFileBytes && done < bytes.size()) {
-            bytes.resize(done);
-            content = std::move(bytes);
-        }
-    }
-    close(fd);
-    return content;
-}
 
 std::string QuotedName(const std::string& utf8) {
     std::string quoted = "\"";
@@ -141,11 +103,15 @@ void RegionDatabase::Close() {
 
 bool RegionDatabase::Open(const std::string& path, const std::string& password) {
     Close();
-    const std::optional<std::vector<unsigned char>> file = ReadRegularFile(path);
+    const std::optional<std::vector<unsigned char>> file = ReadRegionFile(path);
     if (!file || !CheckJetHeader(*file, password)) {
         return false;
     }
-    const std::optional<std::vector<JetTable>> tables = ReadJetTablesIsolated(*file);
+    JetReader reader;
+    if (!reader.Open(*file)) {
+        return false;
+    }
+    const std::optional<std::vector<JetTable>> tables = reader.ReadTables();
     if (!tables) {
         return false;
     }

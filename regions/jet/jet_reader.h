@@ -1,37 +1,53 @@
 #pragma once
 
-// Reads every user table of a Jet 4 file with libmdb.
+// Reads the user tables of a Jet 4 (Access 2000-2003) file held in memory: the system catalogue,
+// then a table's definition and its rows. Every offset and count taken from the file is checked
+// against the page and the file before it is used, every page chain is bounded, and no page is
+// read twice for rows, so a damaged or hostile file ends in a failure, in time bounded by its size.
 
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "regions/jet/jet_catalogue.h"
+#include "regions/jet/jet_file.h"
 #include "regions/jet/jet_table.h"
+#include "regions/jet/jet_table_definition.h"
 
 namespace miyoutong {
 
 class JetReader {
 public:
-    JetReader() = default;
-    ~JetReader();
-    JetReader(const JetReader&) = delete;
-    JetReader& operator=(const JetReader&) = delete;
-
-    // Hands a whole file held in memory to libmdb, which reads its header page only. The file must
-    // have passed ReadJetHeader and must outlive the reader.
+    // Reads the catalogue of `file`, which must outlive the reader. The header is not looked at
+    // (ReadJetHeader checks it). False, with Failure() saying why, when the catalogue is damaged.
     bool Open(std::span<const unsigned char> file);
 
-    // Checks the pages that libmdb is about to follow, then reads the user tables with all their
-    // columns and rows. Nothing when the file's structure is damaged. libmdb may still crash or
-    // loop on a hostile file that passes the checks, so the program runs this in the helper
-    // executable miyoutong-jet-reader (ReadJetTablesIsolated).
+    // The user tables' names, in catalogue order.
+    std::vector<std::string> TableNames() const;
+
+    // The user table named `name` (exactly), its columns by column number, its rows in stored
+    // order. Nothing, with Failure() saying why, when there is no such table, it is damaged, has
+    // a memo or OLE column, or holds more than the limits of jet_table.h.
+    std::optional<JetTable> ReadTable(const std::string& name);
+
+    // Every user table, in catalogue order, within one set of limits.
     std::optional<std::vector<JetTable>> ReadTables();
 
-private:
-    struct Handle;  // libmdb's handle; its type is an unnamed struct that cannot be declared here
+    const std::string& Failure() const { return failure_; }
 
-    Handle* handle_ = nullptr;
-    std::span<const unsigned char> file_;
+private:
+    struct Limits;
+
+    bool Read(const JetCatalogueTable& entry, Limits& limits, JetTable& table);
+    bool ReadRow(const JetTableDefinition& definition, JetBytes bytes, Limits& limits,
+                 JetTable& table);
+    // Each read starts afresh; false when no file is open.
+    bool StartRead();
+
+    std::optional<JetFile> file_;
+    std::vector<JetCatalogueTable> tables_;
+    std::string failure_;
 };
 
 }  // namespace miyoutong

@@ -13,15 +13,16 @@ namespace miyoutong {
 // Limits far above any region database (a few hundred kilobytes, a few thousand values) that keep
 // a hostile file from taking the program's memory.
 inline constexpr std::size_t kJetMaximumFileBytes = 16 * 1024 * 1024;
-inline constexpr std::size_t kJetMaximumColumns = 255;
+inline constexpr std::size_t kJetMaximumColumns = 255;  // Jet's own limit
+inline constexpr std::size_t kJetMaximumTables = 256;
 inline constexpr std::size_t kJetMaximumValues = 1'000'000;  // rows times columns, all tables
 inline constexpr std::size_t kJetMaximumTextBytes = 16 * 1024 * 1024;  // all texts together
 
 enum class JetColumnType : std::uint8_t {
     Integer,  // Yes/No, Byte, Integer, Long Integer, AutoNumber
     Real,     // Single, Double
-    Text,     // Text, Memo
-    Other,    // anything else; its values are read as Null
+    Text,     // Text
+    Other,    // anything else but Memo and OLE, which are refused; its values are read as Null
 };
 
 struct JetColumn {

@@ -73,9 +73,9 @@ AsanStage() {
         "${sanitizer_cmake_args[@]}" -DMIYOUTONG_SANITIZE=address,undefined
 }
 
-# The tests that start threads (ctest label threads) under ThreadSanitizer. The region database is
-# read by a helper executable started with posix_spawn; nothing forks without exec, so the default
-# die_after_fork=1 stays: a thread started after a fork would be a fault worth dying for.
+# The tests that start threads (ctest label threads) under ThreadSanitizer. Nothing forks without
+# exec, so the default die_after_fork=1 stays: a thread started after a fork would be a fault worth
+# dying for.
 TsanStage() {
     local -x TSAN_OPTIONS="suppressions=$suppressions/tsan.supp:halt_on_error=1:second_deadlock_stack=1:print_suppressions=0"
     RunStage "tsan (-O1, label threads)" build/tsan miyoutong_threads_tests "-L threads" \

@@ -64,6 +64,9 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     if (!streams.err.empty()) {
         posix_spawn_file_actions_addopen(&actions, 2, streams.err.c_str(), kCreate, 0600);
     }
+    if (!streams.dir.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, streams.dir.c_str());
+    }
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;

@@ -18,6 +18,8 @@ struct ChildStreams {
     std::string in = "/dev/null";  // a file to read
     std::string out;  // a file, created or emptied; empty: a pipe read with ReadLine / ReadAll
     std::string err;  // a file, created or emptied; empty: the parent's own standard error
+    std::string dir;  // the folder the child runs in; empty: the parent's (paths above are not
+                      // taken from it)
 
     ChildStreams& In(std::string path) {
         in = std::move(path);
@@ -29,6 +31,10 @@ struct ChildStreams {
     }
     ChildStreams& Err(std::string path) {
         err = std::move(path);
+        return *this;
+    }
+    ChildStreams& Dir(std::string path) {
+        dir = std::move(path);
         return *this;
     }
 };

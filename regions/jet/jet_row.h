@@ -1,0 +1,46 @@
+#pragma once
+
+// A row of a Jet 4 table as stored: its column count, the fixed-length values after it, the
+// variable-length values, their offsets (last first, ending with the end of the data and their
+// count) and the null mask at the very end, a bit per column number, set for a value.
+
+#include <optional>
+
+#include "regions/jet/jet_bytes.h"
+#include "regions/jet/jet_file.h"
+#include "regions/jet/jet_table.h"
+#include "regions/jet/jet_table_definition.h"
+
+namespace miyoutong {
+
+// How the reader hands on values of a column type; Other is read as Null.
+JetColumnType JetValueType(unsigned char columnType);
+
+// Memo and OLE values lie on long-value pages, which the reader does not follow.
+bool IsJetLongValue(unsigned char columnType);
+
+class JetRow {
+public:
+    // `bytes` laid out as a row of `table`; nothing, noting why, when its null mask or variable
+    // offsets do not fit in it or the offsets run backwards or past its data.
+    static std::optional<JetRow> Open(JetFile& file, const JetTableDefinition& table,
+                                      JetBytes bytes);
+
+    // The value of `column`; Null for a column the row does not hold. Nothing, noting why, when
+    // the value does not lie inside the row's data, or the column is a memo or OLE column.
+    std::optional<JetValue> Value(JetFile& file, const JetColumnDefinition& column) const;
+
+private:
+    JetRow() = default;
+
+    bool HasValue(unsigned columnNumber) const;
+    unsigned VariableOffset(unsigned index) const;
+
+    JetBytes bytes_;
+    unsigned columnCount_ = 0;
+    unsigned variableCount_ = 0;
+    std::size_t maskStart_ = 0;
+    std::size_t dataEnd_ = 0;  // where the variable offsets (or the null mask) begin
+};
+
+}  // namespace miyoutong

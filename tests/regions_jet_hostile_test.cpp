@@ -1,0 +1,359 @@
+// Hostile region database files, each derived from data.db by the test with one structure broken:
+// every one ends in the reader's refusal, with the reason it names, in bounded time and memory,
+// and the region database does not open.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "regions/catalogue/region_catalogue.h"
+#include "regions/catalogue/region_database.h"
+#include "regions/jet/jet_reader.h"
+#include "support/jet_test_file.h"
+#include "support/sanitizer_slowdown.h"
+#include "support/temp_directory.h"
+
+// Every allocation of this test through operator new, counted: the live bytes and their peak.
+namespace {
+
+std::atomic<std::size_t> g_liveBytes{0};
+std::atomic<std::size_t> g_peakBytes{0};
+constexpr std::size_t kSizeHeader = alignof(std::max_align_t);
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    void* block = std::malloc(size + kSizeHeader);
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    *static_cast<std::size_t*>(block) = size;
+    const std::size_t live = g_liveBytes += size;
+    std::size_t peak = g_peakBytes.load();
+    while (live > peak && !g_peakBytes.compare_exchange_weak(peak, live)) {
+    }
+    return static_cast<char*>(block) + kSizeHeader;
+}
+
+void operator delete(void* pointer) noexcept {
+    if (pointer != nullptr) {
+        char* block = static_cast<char*>(pointer) - kSizeHeader;
+        g_liveBytes -= *reinterpret_cast<std::size_t*>(block);
+        std::free(block);
+    }
+}
+
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete[](void* pointer) noexcept {
+    operator delete(pointer);
+}
+void operator delete(void* pointer, std::size_t) noexcept {
+    operator delete(pointer);
+}
+void operator delete[](void* pointer, std::size_t) noexcept {
+    operator delete(pointer);
+}
+
+namespace miyoutong {
+namespace {
+
+using testing_support::JetTestFile;
+
+constexpr std::uint32_t kPastTheFile = 0x7FFFFF;
+constexpr unsigned kOverflow = 0x4000;
+
+struct ReadOutcome {
+    bool read = false;
+    std::string failure;
+    std::size_t peakBytes = 0;  // above what was allocated before the read
+};
+
+// Reads every table of `file` on a thread of its own; a read that does not end within the bound
+// ends the test program, since the thread cannot be stopped.
+ReadOutcome ReadBounded(const std::string& what, const std::vector<unsigned char>& file) {
+    std::future<ReadOutcome> outcome = std::async(std::launch::async, [&file] {
+        const std::size_t before = g_liveBytes.load();
+        g_peakBytes = before;
+        ReadOutcome result;
+        {
+            JetReader reader;
+            result.read = reader.Open(file) && reader.ReadTables().has_value();
+            result.failure = reader.Failure();
+        }
+        result.peakBytes = g_peakBytes.load() - before;
+        return result;
+    });
+    const auto bound = std::chrono::seconds(10 * testing_support::kSanitizerSlowdown);
+    if (outcome.wait_for(bound) != std::future_status::ready) {
+        std::fprintf(stderr, "%s: the read did not end within %lld s\n", what.c_str(),
+                     static_cast<long long>(bound.count()));
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    return outcome.get();
+}
+
+// Twice the file and a mebibyte: reading all of data.db stays far below.
+std::size_t MemoryBound(const std::vector<unsigned char>& file) {
+    return 2 * file.size() + 1024 * 1024;
+}
+
+std::size_t Province(const JetTestFile& file) {
+    return file.DefinitionPage(4);
+}
+
+std::size_t City(const JetTestFile& file) {
+    return file.DefinitionPage(3);
+}
+
+std::size_t FirstProvincePage(const JetTestFile& file) {
+    return file.DataPages(Province(file)).front();
+}
+
+// The catalogue row of the table defined on `definition`: its page and start. An object's Id is
+// the first fixed column, after the row's 2-byte column count.
+std::pair<std::size_t, std::size_t> CatalogueRow(const JetTestFile& file, std::size_t definition) {
+    for (const std::size_t page : file.DataPages(2)) {
+        for (unsigned row = 0; row < file.RowCount(page); ++row) {
+            if (file.U32(page, file.RowStart(page, row) + 2) == definition) {
+                return {page, file.RowStart(page, row)};
+            }
+        }
+    }
+    throw std::runtime_error("no catalogue row");
+}
+
+void SetCatalogueId(JetTestFile& file, std::size_t definition, std::uint32_t id) {
+    const auto [page, start] = CatalogueRow(file, definition);
+    file.Put32(page, start + 2, id);
+}
+
+// The variable offsets of row 0 of the first province page, which ends in a 1-byte null mask,
+// then the count of variable values, then their offsets, last first.
+std::size_t VariableCountField(const JetTestFile& file) {
+    return file.RowEnd(FirstProvincePage(file), 0) - 1 - 2;
+}
+
+void PointRowAt(JetTestFile& file, std::size_t page, unsigned row, std::uint32_t target) {
+    file.Put32(page, file.RowStart(page, row), target);
+    file.FlagRow(page, row, kOverflow);
+}
+
+struct Hostile {
+    const char* what;
+    void (*apply)(JetTestFile& file);
+    const char* failure;  // part of the reason the reader gives
+};
+
+const Hostile kHostile[] = {
+    // Table definition page chains.
+    {"a definition chain back to its first page",
+     [](JetTestFile& file) { file.Put32(Province(file), 4, Province(file)); }, "returns to page"},
+    {"a definition chain through two tables in a cycle",
+     [](JetTestFile& file) {
+         file.Put32(Province(file), 4, City(file));
+         file.Put32(City(file), 4, Province(file));
+     },
+     "returns to page"},
+    {"a definition chain past the file",
+     [](JetTestFile& file) { file.Put32(Province(file), 4, kPastTheFile); }, "past the end"},
+    {"a definition chain of forty pages",
+     [](JetTestFile& file) {
+         std::size_t last = Province(file);
+         for (int i = 0; i < 40; ++i) {
+             const std::size_t next = file.AppendPage();
+             file.Put8(next, 0, 0x02);
+             file.Put32(last, 4, static_cast<std::uint32_t>(next));
+             last = next;
+         }
+     },
+     "longer than 16 pages"},
+    {"a definition chain into a data page",
+     [](JetTestFile& file) { file.Put32(Province(file), 4, FirstProvincePage(file)); },
+     "is not a table definition page"},
+    // Table definition counts and names.
+    {"a column count of 65,535",
+     [](JetTestFile& file) { file.Put16(Province(file), JetTestFile::kColumnsField, 0xFFFF); },
+     "65535 columns"},
+    {"no columns", [](JetTestFile& file) { file.Put16(City(file), JetTestFile::kColumnsField, 0); },
+     "0 columns"},
+    {"more variable columns than columns",
+     [](JetTestFile& file) { file.Put16(Province(file), JetTestFile::kVariableColumnsField, 9); },
+     "more variable columns than columns"},
+    {"an index count that puts the column entries past the definition",
+     [](JetTestFile& file) {
+         file.Put32(Province(file), JetTestFile::kRealIndexesField, 0x7FFFFFFF);
+     },
+     "column entries run past its end"},
+    {"a column name length past the definition",
+     [](JetTestFile& file) {
+         const std::size_t definition = Province(file);
+         const std::size_t names = JetTestFile::kColumnEntries +
+                                   12 * file.U32(definition, JetTestFile::kRealIndexesField) +
+                                   4 * JetTestFile::kColumnEntrySize;
+         file.Put16(definition, names, 0xFFFF);
+     },
+     "the name of column 0"},
+    {"a row count far above the rows",
+     [](JetTestFile& file) { file.Put32(Province(file), JetTestFile::kRowsField, 0x7FFFFFFF); },
+     "declares 2147483647 rows and holds 484"},
+    // Usage maps.
+    {"a usage map row past the file",
+     [](JetTestFile& file) {
+         file.Put32(Province(file), JetTestFile::kUsageMapField, kPastTheFile << 8);
+     },
+     "past the end"},
+    {"a usage map row that does not exist",
+     [](JetTestFile& file) {
+         const std::uint32_t map = file.U32(Province(file), JetTestFile::kUsageMapField);
+         file.Put32(Province(file), JetTestFile::kUsageMapField, (map & ~0xFFu) | 0xFE);
+     },
+     "has no row 254"},
+    {"a usage map marking a page past the file",
+     [](JetTestFile& file) {
+         const std::uint32_t map = file.U32(City(file), JetTestFile::kUsageMapField);
+         const std::size_t bitmapPage =
+             file.U32(file.PointerPage(map), file.PointerRowStart(map) + 1);
+         file.Put8(bitmapPage, 4 + 4000 / 8, 1);
+     },
+     "marks page 4000, past the end"},
+    {"a usage map naming a page that is no bitmap page",
+     [](JetTestFile& file) {
+         const std::uint32_t map = file.U32(City(file), JetTestFile::kUsageMapField);
+         file.Put32(file.PointerPage(map), file.PointerRowStart(map) + 1, City(file));
+     },
+     "which is not a bitmap page"},
+    {"a usage map marking a page of another table",
+     [](JetTestFile& file) {
+         const std::size_t cityPage = file.DataPages(City(file)).front();
+         const std::uint32_t map = file.U32(Province(file), JetTestFile::kUsageMapField);
+         const std::size_t bitmapPage =
+             file.U32(file.PointerPage(map), file.PointerRowStart(map) + 1);
+         file.Put8(bitmapPage, 4 + cityPage / 8,
+                   file.U8(bitmapPage, 4 + cityPage / 8) | 1u << (cityPage % 8));
+     },
+     "listed as data of two tables"},
+    // Data pages and their row offset tables.
+    {"a row count past the page",
+     [](JetTestFile& file) {
+         file.Put16(FirstProvincePage(file), JetTestFile::kRowCountField, 0xFFFF);
+     },
+     "65535 row offsets run past the page"},
+    {"a row offset table that overlaps itself",
+     [](JetTestFile& file) { file.Put16(FirstProvincePage(file), file.RowSlot(1), 16); },
+     "overlaps the row offset table"},
+    {"a row starting past the end of the page",
+     [](JetTestFile& file) { file.Put16(FirstProvincePage(file), file.RowSlot(0), 0x1FFF); },
+     "overlaps the row offset table"},
+    {"a row starting after the row before it",
+     [](JetTestFile& file) {
+         const std::size_t page = FirstProvincePage(file);
+         file.Put16(page, file.RowSlot(1), file.RowStart(page, 0) + 4);
+     },
+     "overlaps the row offset table"},
+    // Rows.
+    {"a row's column count of 65,535",
+     [](JetTestFile& file) {
+         const std::size_t page = FirstProvincePage(file);
+         file.Put16(page, file.RowStart(page, 0), 0xFFFF);
+     },
+     "cannot hold the null mask of 65535 columns"},
+    {"a variable value count past the row",
+     [](JetTestFile& file) {
+         file.Put16(FirstProvincePage(file), VariableCountField(file), 0x7FFF);
+     },
+     "cannot hold 32767 variable offsets"},
+    {"a text length past the row",
+     [](JetTestFile& file) {
+         // The start of the first text: the offset next to the count.
+         file.Put16(FirstProvincePage(file), VariableCountField(file) - 2, 0x0FFF);
+     },
+     "past the row's"},
+    {"a text starting behind the one after it",
+     [](JetTestFile& file) {
+         // The start of the third text, before the start of the second.
+         file.Put16(FirstProvincePage(file), VariableCountField(file) - 2 * 3, 2);
+     },
+     "before the one ahead of it"},
+    // Overflow rows.
+    {"an overflow row pointing past the file",
+     [](JetTestFile& file) { PointRowAt(file, FirstProvincePage(file), 2, kPastTheFile << 8); },
+     "past the end"},
+    {"an overflow row pointing at itself",
+     [](JetTestFile& file) {
+         const std::size_t page = FirstProvincePage(file);
+         PointRowAt(file, page, 2, static_cast<std::uint32_t>(page << 8 | 2));
+     },
+     "points to another overflow row"},
+    {"two overflow rows pointing at each other",
+     [](JetTestFile& file) {
+         const std::size_t page = FirstProvincePage(file);
+         PointRowAt(file, page, 2, static_cast<std::uint32_t>(page << 8 | 3));
+         PointRowAt(file, page, 3, static_cast<std::uint32_t>(page << 8 | 2));
+     },
+     "points to another overflow row"},
+    {"an overflow row pointing into another table",
+     [](JetTestFile& file) {
+         const std::size_t cityPage = file.DataPages(City(file)).front();
+         PointRowAt(file, FirstProvincePage(file), 2, static_cast<std::uint32_t>(cityPage << 8));
+     },
+     "is not one of the table on page"},
+    {"an overflow row shorter than a pointer",
+     [](JetTestFile& file) {
+         file.Put16(FirstProvincePage(file), file.RowSlot(0), (4096 - 2) | kOverflow);
+     },
+     "shorter than a row pointer"},
+    // The catalogue.
+    {"the catalogue's definition page turned into a data page",
+     [](JetTestFile& file) { file.Put8(2, 0, 0x01); }, "is not a table definition page"},
+    {"the catalogue's usage map past the file",
+     [](JetTestFile& file) { file.Put32(2, JetTestFile::kUsageMapField, kPastTheFile << 8); },
+     "past the end"},
+    {"a table whose definition page lies past the file",
+     [](JetTestFile& file) { SetCatalogueId(file, Province(file), 0x00FFFFFF); }, "past the end"},
+    {"a table whose definition page is a data page",
+     [](JetTestFile& file) {
+         SetCatalogueId(file, Province(file), static_cast<std::uint32_t>(FirstProvincePage(file)));
+     },
+     "is not a table definition page"},
+    {"two tables on one definition",
+     [](JetTestFile& file) { SetCatalogueId(file, Province(file), City(file)); },
+     "listed as data of two tables"},
+    {"a file cut after ten pages", [](JetTestFile& file) { file.Bytes().resize(10 * 4096); },
+     "past the end"},
+};
+
+TEST(JetHostileFiles, EndInTheRefusalInBoundedTimeAndMemory) {
+    const JetTestFile original = JetTestFile::Load(MIYOUTONG_REGION_DATABASE);
+    const ReadOutcome sound = ReadBounded("data.db", original.Bytes());
+    ASSERT_TRUE(sound.read) << sound.failure;
+    EXPECT_LT(sound.peakBytes, MemoryBound(original.Bytes()));
+
+    testing_support::TempDirectory dir;
+    for (const Hostile& hostile : kHostile) {
+        JetTestFile file = original;
+        hostile.apply(file);
+        const ReadOutcome outcome = ReadBounded(hostile.what, file.Bytes());
+        EXPECT_FALSE(outcome.read) << hostile.what;
+        EXPECT_NE(outcome.failure.find(hostile.failure), std::string::npos)
+            << hostile.what << ": " << outcome.failure;
+        EXPECT_LT(outcome.peakBytes, MemoryBound(file.Bytes())) << hostile.what;
+
+        const std::string path = (dir.path() / "hostile.db").string();
+        file.Save(path);
+        RegionDatabase database;
+        EXPECT_FALSE(database.Open(path, std::string(kRegionDatabasePassword))) << hostile.what;
+    }
+}
+
+}  // namespace
+}  // namespace miyoutong
