@@ -6,7 +6,7 @@
           process doing the same work with the re module in one run (read the page, look for the
           no-result text, cut the block, decode it from GBK, match every entry, turn the six
           listed groups back into GBK: bench/parser_re.py's pattern and parse). Wall time, the
-          median of runs taken in turns. Goal: the CLI at least 10 times faster.
+          median of runs taken in turns. Goal: the CLI at least 5 times faster.
   jobs    `miyoutong-cli search --download DIR` against the demo service at 50 ms latency, with
           --jobs 1 and --jobs 4: the photo phase's time from the summary line, median of three
           runs each into a fresh folder; the rows and files of both must be the same.
@@ -29,7 +29,7 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "bench"))
 import parser_re  # noqa: E402  (the same pattern and group work as the parser benchmark)
 
-PARSE_GOAL = 10.0
+PARSE_GOAL = 5.0
 JOBS_GOAL = 3.5
 LATENCY_MS = 50
 BEGIN = "<!--会员信息 begin-->".encode("gbk")

@@ -1,6 +1,7 @@
 // How fast result rows can be written into the real result list, cell by cell, as the parser
-// does: from the UI thread directly, from a worker whose every call waits for the UI thread, and
-// from a worker that hands a page of rows over at once.
+// does: from the UI thread directly, and from a worker that hands its writes over without waiting
+// (each write alone, a row at a time, a page at a time); the worker reads the row count after
+// every 2,000 rows, so its time per row is what the UI thread takes to carry the rows out.
 
 #include <benchmark/benchmark.h>
 
@@ -8,12 +9,13 @@
 #include <memory>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "app/widgets/main_window.h"
 #include "app/widgets/qt_control_surface.h"
 #include "app/widgets/result_list.h"
-#include "common/gbk.h"
 #include "search/option_lists.h"
+#include "text/gbk.h"
 
 namespace {
 
@@ -21,8 +23,8 @@ miyoutong::QtControlSurface* surface = nullptr;
 miyoutong::MainWindow* mainWindow = nullptr;
 
 // One member row as the parser writes it: insert, columns 1 to 7, the count label with the new
-// count.
-void WriteRow(miyoutong::ControlSurface& controls, int index) {
+// count. `index` is the row's index in the list.
+void WriteRow(miyoutong::ControlWriter& controls, int index) {
     static const std::string cells[] = {
         "12345678",
         miyoutong::Gbk("小小鱼儿"),
@@ -34,33 +36,39 @@ void WriteRow(miyoutong::ControlSurface& controls, int index) {
     };
     static const std::string countBefore = miyoutong::Gbk("已搜索到：");
     static const std::string countAfter = miyoutong::Gbk("个美女");
-    const int row = controls.InsertRow(-1, std::to_string(index));
+    controls.InsertRow(index, std::to_string(index));
     for (int column = 1; column <= 7; ++column) {
-        controls.SetCellText(row, column, cells[column - 1]);
+        controls.SetCellText(index, column, cells[column - 1]);
     }
     controls.SetCaption(miyoutong::Control::标签11,
-                        countBefore + std::to_string(row + 1) + countAfter);
+                        countBefore + std::to_string(index + 1) + countAfter);
 }
 
-// Rows written `perBatch` at a time, each batch one hand-off to the UI thread (0: every
-// operation its own hand-off). Time is per row.
-void WriteRows(benchmark::State& state, int perBatch) {
-    int index = 0;
+constexpr int kRowsAtMost = 2000;  // a search never holds more than about a thousand rows
+
+// Rows handed over `perPiece` at a time (0: every write alone). Time is per row.
+void WriteRows(benchmark::State& state, int perPiece) {
+    int row = 0;
+    miyoutong::ControlWrites piece;
     for (auto _ : state) {
-        if (index % 2000 == 0) {
-            surface->DeleteAllRows();  // a search never holds more than about a thousand rows
+        if (perPiece == 0) {
+            WriteRow(*surface, row);
+        } else {
+            WriteRow(piece, row);
+            if ((row + 1) % perPiece == 0) {
+                surface->Post(std::exchange(piece, {}));
+            }
         }
-        if (perBatch == 0) {
-            WriteRow(*surface, index);
-        } else if (index % perBatch == 0) {
-            surface->RunBatch([index, perBatch](miyoutong::ControlSurface& window) {
-                for (int i = index; i < index + perBatch; ++i) {
-                    WriteRow(window, i);
-                }
-            });
+        if (++row == kRowsAtMost) {
+            surface->Post(std::exchange(piece, {}));
+            benchmark::DoNotOptimize(surface->RowCount());  // waits until all are carried out
+            surface->DeleteAllRows();
+            row = 0;
         }
-        ++index;
     }
+    surface->Post(std::exchange(piece, {}));
+    benchmark::DoNotOptimize(surface->RowCount());
+    surface->DeleteAllRows();
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -70,11 +78,11 @@ void UiThread_WriteRows(benchmark::State& state) {
 void Worker_WriteRows(benchmark::State& state) {
     WriteRows(state, 0);
 }
-// A row a hand-off.
+// A row a piece.
 void Worker_WriteRowsByRow(benchmark::State& state) {
     WriteRows(state, 1);
 }
-// A page of 20 rows a hand-off, as the parser sends them.
+// A page of 20 rows a piece, as the search hands them over.
 void Worker_WriteRowsByPage(benchmark::State& state) {
     WriteRows(state, 20);
 }
@@ -84,27 +92,29 @@ BENCHMARK(Worker_WriteRows)->UseRealTime();
 BENCHMARK(Worker_WriteRowsByRow)->UseRealTime();
 BENCHMARK(Worker_WriteRowsByPage)->UseRealTime();
 
-// A photo's hand-off in the download: the row's two marks and the reading of the next row, in a
-// list of 1,100 rows, mostly below the visible ones.
+// A photo's marks in the download, handed over as one piece, in a list of 1,100 rows, mostly
+// below the visible ones; the worker reads the row count after each pass over the list.
 void Worker_MarkPhotoRows(benchmark::State& state) {
+    constexpr int kRows = 1100;
     surface->DeleteAllRows();
-    surface->RunBatch([](miyoutong::ControlSurface& window) {
-        for (int row = 0; row < 1100; ++row) {
-            WriteRow(window, row);
-        }
-    });
+    miyoutong::ControlWrites list;
+    for (int row = 0; row < kRows; ++row) {
+        WriteRow(list, row);
+    }
+    surface->Post(std::move(list));
     const std::string done = miyoutong::Gbk("下载完成");
     int row = 0;
     for (auto _ : state) {
-        surface->RunBatch([&](miyoutong::ControlSurface& window) {
-            window.SetCellText(row, miyoutong::kColumnSavedPath, "m/12345678.jpg");
-            window.SetCellText(row, miyoutong::kColumnDownloadState, done);
-            row = (row + 1) % 1100;
-            benchmark::DoNotOptimize(window.ComboSelection(miyoutong::Control::组合框_性别));
-            benchmark::DoNotOptimize(window.CellText(row, miyoutong::kColumnMemberId));
-            benchmark::DoNotOptimize(window.CellText(row, miyoutong::kColumnPhotoUrl));
-        });
+        miyoutong::ControlWrites marks;
+        marks.SetCellText(row, miyoutong::kColumnSavedPath, "m/12345678.jpg");
+        marks.SetCellText(row, miyoutong::kColumnDownloadState, done);
+        surface->Post(std::move(marks));
+        if (++row == kRows) {
+            benchmark::DoNotOptimize(surface->RowCount());
+            row = 0;
+        }
     }
+    benchmark::DoNotOptimize(surface->RowCount());
 }
 BENCHMARK(Worker_MarkPhotoRows)->UseRealTime();
 

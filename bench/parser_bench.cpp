@@ -14,11 +14,11 @@
 #include <random>
 #include <string>
 
-#include "common/gbk.h"
-#include "common/memory_control_surface.h"
+#include "controls/memory_control_surface.h"
 #include "search/page_cut.h"
 #include "search/regex_holder.h"
 #include "search/result_parser.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {
@@ -56,9 +56,10 @@ const RegexHolder& Regex() {
 // Counts rows and does nothing else.
 class CountingSurface : public ControlSurface {
 public:
+    void Post(ControlWrites writes) override { writes.ApplyTo(*this); }
     int ComboSelection(Control) override { return 2; }
     int ComboItemValue(Control, int) override { return -1; }
-    int ComboAddItem(Control, const std::string&, int) override { return 0; }
+    void ComboAddItem(Control, const std::string&, int) override {}
     void ComboClear(Control) override {}
     void ComboSelect(Control, int) override {}
     int ComboItemCount(Control) override { return 0; }
@@ -71,7 +72,7 @@ public:
     std::string Caption(Control) override { return {}; }
     void SetPicture(const Bytes&) override {}
     int RowCount() override { return rows; }
-    int InsertRow(int, const std::string&) override { return rows++; }
+    void InsertRow(int, const std::string&) override { ++rows; }
     std::string CellText(int, int) override { return {}; }
     void SetCellText(int, int, const std::string& text) override { bytes += text.size(); }
     void DeleteAllRows() override { rows = 0; }
@@ -82,6 +83,7 @@ public:
     void HandlePendingEvents() override {}
     void OpenAddress(const std::string&) override {}
     std::string ProgramDirectory() override { return {}; }
+    void ReadTogether(const std::function<void(ControlSurface&)>& reads) override { reads(*this); }
 
     int rows = 0;
     size_t bytes = 0;

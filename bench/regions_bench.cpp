@@ -6,8 +6,8 @@
 #include <iterator>
 #include <vector>
 
-#include "common/memory_control_surface.h"
 #include "common/program_directory.h"
+#include "controls/memory_control_surface.h"
 #include "regions/catalogue/region_catalogue.h"
 #include "regions/jet/jet_reader.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "cli/command.h"
-#include "common/text.h"
+#include "text/text.h"
 #include "web/fetch.h"
 
 namespace miyoutong::cli {

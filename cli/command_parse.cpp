@@ -12,10 +12,10 @@
 
 #include "cli/command.h"
 #include "cli/row_format.h"
-#include "common/gbk.h"
 #include "search/member_entry_pattern.h"
 #include "search/page_cut.h"
 #include "search/regex_holder.h"
+#include "text/gbk.h"
 
 namespace miyoutong::cli {
 

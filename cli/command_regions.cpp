@@ -3,10 +3,10 @@
 #include <string>
 
 #include "cli/command.h"
-#include "common/gbk.h"
-#include "common/memory_control_surface.h"
 #include "common/program_directory.h"
+#include "controls/memory_control_surface.h"
 #include "regions/catalogue/region_catalogue.h"
+#include "text/gbk.h"
 
 namespace miyoutong::cli {
 

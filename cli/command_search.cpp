@@ -19,12 +19,10 @@
 #include "cli/photo_jobs.h"
 #include "cli/row_format.h"
 #include "cli/terminal.h"
-#include "common/gbk.h"
-#include "common/memory_control_surface.h"
-#include "common/result_columns.h"
-#include "common/text.h"
-#include "search/option_lists.h"
-#include "search/search_run.h"
+#include "controls/result_columns.h"
+#include "search/page_walk.h"
+#include "text/gbk.h"
+#include "text/text.h"
 
 namespace miyoutong::cli {
 
@@ -107,14 +105,21 @@ private:
     bool showing_ = false;
 };
 
-// The window's lists: the search run reads the gender by index (folder, count label).
-void PrepareControls(MemoryControlSurface& controls, const SearchOptions& options) {
-    FillStoredOptionLists(controls);
-    // --gender takes the item's value: 0 男, 1 女.
-    controls.ComboSelect(Control::组合框_性别,
-                         options.criteria.gender == 0 ? kGenderIndexMen : kGenderIndexWomen);
-    controls.SetChecked(Control::选择框2, !options.downloadDirectory.empty());
-    controls.SetProgramDirectory(options.downloadDirectory);
+// One member found: the result list's columns, GBK.
+using Row = std::array<std::string, kResultColumnCount>;
+
+// The row of an entry of the page: its index, the page's texts and the download state, which
+// says "等待下载" until the photo is done, and nothing when no download was asked for.
+Row MakeRow(std::size_t index, const MemberTexts& entry, bool downloading) {
+    Row row;
+    row[kColumnIndex] = DecimalText(static_cast<int>(index));
+    for (std::size_t i = 0; i < entry.size(); ++i) {
+        row[static_cast<std::size_t>(kPageColumns[i].index)] = entry[i];
+    }
+    if (downloading) {
+        row[kColumnDownloadState] = Gbk("等待下载");
+    }
+    return row;
 }
 
 // "csv" for "-o rows.csv", "jsonl" for rows.jsonl (or .ndjson), otherwise tsv.
@@ -163,18 +168,16 @@ public:
 
     int Run(const RegexHolder& regex, const StopFlag& stop) {
         const auto start = Clock::now();
-        PrepareControls(controls_, options_);
         if (!Write(formatter_.Start())) {
             return readerGone_ ? 128 + SIGPIPE : kFailure;
         }
         Walk(regex, stop);
         const double walkSeconds = SecondsSince(start);
-        const bool downloading = !options_.downloadDirectory.empty();
-        if (downloading && !stop) {
+        if (downloading_ && !stop) {
             Download(stop);
         }
         // Rows found but not yet written: after an interrupt, or rows whose photos never ran.
-        WriteRows(controls_.RowCount());
+        WriteRows(rows_.size());
         status_.Clear();
         if (readerGone_) {
             return 128 + SIGPIPE;
@@ -182,11 +185,11 @@ public:
         if (pageFiftyFiveFull_) {
             status_.Say("warning: page " + std::to_string(kLastResultPage) +
                         " was full: the service may hold more members than the " +
-                        std::to_string(controls_.RowCount()) +
+                        std::to_string(rows_.size()) +
                         " listed; narrow the criteria to see the rest");
         }
         if (!options_.quiet) {
-            Summary(walkSeconds, SecondsSince(start), downloading);
+            Summary(walkSeconds, SecondsSince(start));
         }
         if (const int code = InterruptExitCode(); code != 0) {
             return code;
@@ -201,7 +204,7 @@ private:
         PageWalkHooks hooks;
         hooks.beforePage = [this](int page) {
             status_.Show("page " + std::to_string(page) + "/" + std::to_string(kLastResultPage) +
-                         ", " + std::to_string(controls_.RowCount()) + " members");
+                         ", " + std::to_string(rows_.size()) + " members");
         };
         hooks.afterFetch = [this](const PageFetch& fetch) {
             if (!fetch.Failed()) {
@@ -216,30 +219,33 @@ private:
                         (options_.keepGoing ? " (going on)" : ""));
             return options_.keepGoing;
         };
-        hooks.afterRows = [this](int page, int added) {
+        hooks.rows = [this](int page, const std::vector<MemberTexts>& entries) {
+            const std::size_t added = entries.size();
             if (page == 1) {
                 firstPageRows_ = added;
             }
             pageFiftyFiveFull_ = page == kLastResultPage && added > 0 && added >= firstPageRows_;
-            if (options_.downloadDirectory.empty()) {
-                WriteRows(controls_.RowCount());
+            for (const MemberTexts& entry : entries) {
+                rows_.push_back(MakeRow(rows_.size(), entry, downloading_));
+            }
+            if (!downloading_) {
+                WriteRows(rows_.size());
             }
         };
         hooks.limits = Limits(options_);
-        FetchResultPages(controls_, regex,
-                         BuildSearchUrl(options_.criteria.ToCriteria(), 1, options_.host), stop,
-                         hooks);
+        WalkPages(regex, BuildSearchUrl(options_.criteria.ToCriteria(), 1, options_.host), stop,
+                  hooks);
     }
 
     void Download(const StopFlag& stop) {
         const auto start = Clock::now();
         std::vector<PhotoJob> jobs;
-        for (int row = 0; row < controls_.RowCount(); ++row) {
-            jobs.push_back({controls_.CellText(row, kColumnMemberId),
-                            controls_.CellText(row, kColumnPhotoUrl)});
+        for (const Row& row : rows_) {
+            jobs.push_back({row[kColumnMemberId], row[kColumnPhotoUrl]});
         }
         PhotoSettings settings;
-        settings.genderIndex = controls_.ComboSelection(Control::组合框_性别);
+        // --gender takes the item's value: 0 男, 1 女.
+        settings.folder = options_.criteria.gender == 0 ? "m" : "f";
         settings.directory = options_.downloadDirectory;
         settings.jobs = options_.jobs;
         settings.skipExisting = options_.skipExisting;
@@ -253,10 +259,10 @@ private:
         const std::optional<std::string> notStarted = DownloadPhotosInParallel(
             jobs, settings, stop,
             [&](size_t row, const PhotoResult& result) {
-                Apply(static_cast<int>(row), result);
+                Apply(rows_[row], result);
                 ++finished;
                 progress();
-                WriteRows(static_cast<int>(row) + 1);
+                WriteRows(row + 1);
                 return !writeFailed_ && result.outcome != PhotoResult::Outcome::WriteFailed;
             },
             progress);
@@ -268,25 +274,24 @@ private:
         photoSeconds_ = SecondsSince(start);
     }
 
-    void Apply(int row, const PhotoResult& result) {
+    void Apply(Row& row, const PhotoResult& result) {
         using Outcome = PhotoResult::Outcome;
         switch (result.outcome) {
             case Outcome::Saved:
             case Outcome::Kept:
                 ++(result.outcome == Outcome::Saved ? photosSaved_ : photosKept_);
-                controls_.SetCellText(row, kColumnSavedPath, result.savedPath);
-                controls_.SetCellText(row, kColumnDownloadState, Gbk("下载完成"));
+                row[kColumnSavedPath] = result.savedPath;
+                row[kColumnDownloadState] = Gbk("下载完成");
                 break;
             case Outcome::Failed:
             case Outcome::WriteFailed:
                 ++photosFailed_;
-                controls_.SetCellText(row, kColumnDownloadState, Gbk("下载失败"));
+                row[kColumnDownloadState] = Gbk("下载失败");
                 if (result.outcome == Outcome::WriteFailed) {
                     // The folder cannot take photos: the rest would fail alike.
                     StopCommand();
                 }
-                status_.Say("photo of member " +
-                            GbkToUtf8(controls_.CellText(row, kColumnMemberId)) + ": " +
+                status_.Say("photo of member " + GbkToUtf8(row[kColumnMemberId]) + ": " +
                             result.reason);
                 break;
             case Outcome::NotRun:
@@ -295,17 +300,13 @@ private:
     }
 
     // Writes the rows from the last one written up to `end`.
-    void WriteRows(int end) {
+    void WriteRows(std::size_t end) {
         if (writeFailed_ || written_ >= end) {
             return;
         }
         std::string text;
-        std::array<std::string, kResultColumnCount> cells;
         for (; written_ < end; ++written_) {
-            for (int column = 0; column < kResultColumnCount; ++column) {
-                cells[static_cast<size_t>(column)] = controls_.CellText(written_, column);
-            }
-            text += formatter_.Line(cells);
+            text += formatter_.Line(rows_[written_]);
         }
         Write(text);
     }
@@ -331,9 +332,9 @@ private:
         return true;
     }
 
-    void Summary(double walkSeconds, double totalSeconds, bool downloading) {
+    void Summary(double walkSeconds, double totalSeconds) {
         char times[96];
-        if (downloading) {
+        if (downloading_) {
             std::snprintf(times, sizeof times, "%.1f s (pages %.1f s, photos %.1f s)", totalSeconds,
                           walkSeconds, photoSeconds_);
         } else {
@@ -343,8 +344,8 @@ private:
         if (failedPages_ > 0) {
             line += ", " + std::to_string(failedPages_) + " failed";
         }
-        line += "; " + std::to_string(controls_.RowCount()) + " members";
-        if (downloading) {
+        line += "; " + std::to_string(rows_.size()) + " members";
+        if (downloading_) {
             line += "; photos " + std::to_string(photosSaved_) + " saved, " +
                     std::to_string(photosFailed_) + " failed, " + std::to_string(photosKept_) +
                     " skipped";
@@ -362,12 +363,13 @@ private:
     RowFormatter formatter_;
     StatusLine status_;
     bool rowsUnderStatus_;  // the rows go to the terminal the status line is on
-    MemoryControlSurface controls_;
-    int written_ = 0;
+    const bool downloading_ = !options_.downloadDirectory.empty();
+    std::vector<Row> rows_;
+    std::size_t written_ = 0;
     bool writeFailed_ = false;
     bool readerGone_ = false;
     int fetchedPages_ = 0, failedPages_ = 0;
-    int firstPageRows_ = 0;
+    std::size_t firstPageRows_ = 0;
     bool pageFiftyFiveFull_ = false;
     int photosSaved_ = 0, photosFailed_ = 0, photosKept_ = 0;
     bool downloadNotStarted_ = false;  // no photo thread could start

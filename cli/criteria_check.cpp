@@ -1,12 +1,12 @@
 #include "cli/criteria_check.h"
 
 #include "cli/command.h"
-#include "common/gbk.h"
-#include "common/memory_control_surface.h"
 #include "common/program_directory.h"
-#include "common/text.h"
+#include "controls/memory_control_surface.h"
 #include "regions/catalogue/region_catalogue.h"
 #include "search/option_lists.h"
+#include "text/gbk.h"
+#include "text/text.h"
 
 namespace miyoutong::cli {
 

@@ -1,11 +1,4 @@
 // miyoutong-cli: the program's own logic without a window.
-//
-// Built twice. miyoutong-cli-tools (MIYOUTONG_CLI_TOOLS) runs every command. miyoutong-cli runs
-// parse and url itself and hands search, fetch and regions to miyoutong-cli-tools beside it by
-// exec (same process, arguments, signals and exit code): it does not load libcurl and
-// the dozens of libraries behind it, so a parse starts in a fraction of the time.
-
-#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
@@ -17,7 +10,6 @@
 #include "cli/command.h"
 #include "cli/help_format.h"
 #include "cli/usage_reason.h"
-#include "common/program_directory.h"
 
 namespace miyoutong::cli {
 
@@ -29,30 +21,14 @@ struct CommandEntry {
     CommandDefine define;
 };
 
-#ifdef MIYOUTONG_CLI_TOOLS
-#define MIYOUTONG_TOOL(define) define
-#else
-#define MIYOUTONG_TOOL(define) nullptr  // run by miyoutong-cli-tools
-#endif
-
 const CommandEntry kCommands[] = {
     {"search", "the whole search run: rows as each page is read, photos with --download",
-     MIYOUTONG_TOOL(DefineSearch)},
+     DefineSearch},
     {"url", "the search URL prefix for item values", DefineUrl},
     {"parse", "the members of a saved result page, tab-separated", DefineParse},
-    {"fetch", "one fetch, the body to standard output", MIYOUTONG_TOOL(DefineFetch)},
-    {"regions", "the start and end region lists of a region database",
-     MIYOUTONG_TOOL(DefineRegions)},
+    {"fetch", "one fetch, the body to standard output", DefineFetch},
+    {"regions", "the start and end region lists of a region database", DefineRegions},
 };
-
-constexpr char kToolsProgram[] = "miyoutong-cli-tools";
-
-// Replaces this process by miyoutong-cli-tools with the same arguments; returns only on failure.
-int HandToTools(char** argv) {
-    const std::string path = JoinPath(ExecutableDirectory(), kToolsProgram);
-    ::execv(path.c_str(), argv);
-    return Failure("cannot start " + path + ": " + std::strerror(errno));
-}
 
 }  // namespace
 
@@ -81,11 +57,6 @@ bool WriteOut(std::FILE* stream, std::string_view bytes, std::string_view what) 
 
 int main(int argc, char** argv) {
     using namespace miyoutong::cli;
-    for (const CommandEntry& entry : kCommands) {
-        if (argc > 1 && entry.define == nullptr && std::string_view(argv[1]) == entry.name) {
-            return HandToTools(argv);
-        }
-    }
     CLI::App app(
         "miyoutong-cli: the search, the parser and the region lists of miyoutong, "
         "without a window.",
@@ -107,9 +78,7 @@ int main(int argc, char** argv) {
         command->footer(ExitCodeHelp(entry.name));
         // An option given twice counts as given last, as the criteria do.
         command->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-        if (entry.define != nullptr) {
-            commands.push_back({command, entry.define(*command)});
-        }
+        commands.push_back({command, entry.define(*command)});
     }
     // Caught before CLI11, which would take the next argument as the value of "--name=".
     for (int i = 1; i < argc; ++i) {

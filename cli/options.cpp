@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "common/text.h"
 #include "search/option_lists.h"
+#include "text/text.h"
 
 namespace miyoutong::cli {
 

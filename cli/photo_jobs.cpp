@@ -10,11 +10,11 @@
 #include <system_error>
 #include <thread>
 
-#include "common/gbk.h"
 #include "images/whole_picture.h"
 #include "photos/photo_answer.h"
 #include "photos/photo_file_name.h"
 #include "photos/photo_store.h"
+#include "text/gbk.h"
 #include "web/fetch.h"
 
 namespace miyoutong::cli {
@@ -39,7 +39,7 @@ std::string SavedPath(const std::string& directory, const std::string& relativeN
 PhotoResult FetchOne(const PhotoJob& job, const PhotoSettings& settings,
                      const std::function<bool()>& halted) {
     PhotoResult result;
-    const auto relativeName = PhotoRelativeName(settings.genderIndex, job.memberId);
+    const auto relativeName = PhotoRelativeNameIn(settings.folder, job.memberId);
     if (!relativeName) {
         result.outcome = Outcome::Failed;
         result.reason = "the member ID is not usable as a file name";

@@ -34,8 +34,8 @@ struct PhotoResult {
 };
 
 struct PhotoSettings {
-    int genderIndex = 0;    // of the window's gender list: kGenderIndexMen or kGenderIndexWomen
-    std::string directory;  // the photo folders go below it
+    std::string folder;  // "m" or "f": where the photos go below `directory`
+    std::string directory;
     int jobs = kDefaultPhotoJobs;
     bool skipExisting = false;  // keep a photo file that is there and holds a whole picture
     FetchLimits limits;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "common/gbk.h"
+#include "text/gbk.h"
 
 namespace miyoutong::cli {
 

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "common/gbk.h"
-#include "common/memory_control_surface.h"
-#include "common/text.h"
+#include "controls/memory_control_surface.h"
 #include "search/page_cut.h"
 #include "search/regex_holder.h"
 #include "search/result_parser.h"
+#include "text/gbk.h"
+#include "text/text.h"
 
 namespace {
 

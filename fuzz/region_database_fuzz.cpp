@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/memory_control_surface.h"
+#include "controls/memory_control_surface.h"
 #include "regions/catalogue/region_catalogue.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/gbk.h"
-#include "common/text.h"
+#include "text/gbk.h"
+#include "text/text.h"
 #include "web/url.h"
 
 namespace {

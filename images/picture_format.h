@@ -2,7 +2,7 @@
 
 // Which kind of picture a byte string holds, told by its first bytes alone.
 
-#include "common/bytes.h"
+#include "text/bytes.h"
 
 namespace miyoutong {
 

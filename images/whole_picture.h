@@ -4,7 +4,7 @@
 // place of a photo, or a photo cut short, is not one. Told from the file's structure alone, without
 // decoding the pixels: every length and offset is checked against the bytes.
 
-#include "common/bytes.h"
+#include "text/bytes.h"
 
 namespace miyoutong {
 

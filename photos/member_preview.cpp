@@ -1,9 +1,9 @@
 #include "photos/member_preview.h"
 
-#include "common/gbk.h"
 #include "photos/photo_file_name.h"
 #include "photos/photo_store.h"
-#include "web/cancellable_fetch.h"
+#include "text/gbk.h"
+#include "web/fetch.h"
 
 namespace miyoutong {
 
@@ -76,10 +76,13 @@ void MemberPreview::OpenMemberProfile() {
     controls_.OpenAddress(ProfileUrl(profileHost_, memberId));
 }
 
-// A fetch whose photo would be dropped ends at once.
+// The window's events are handled while the photo comes; a fetch whose photo would be dropped
+// ends at once.
 Bytes MemberPreview::FetchPhoto(const std::string& url, const Moment& start) {
-    return FetchBytes(url, CancellableFetchOptions(controls_, stop_,
-                                                   [this, start] { return Superseded(start); }));
+    FetchOptions options;
+    options.handlePendingEvents = [this] { controls_.HandlePendingEvents(); };
+    options.shouldAbort = [this, start] { return stop_ || Superseded(start); };
+    return FetchBytes(url, options);
 }
 
 }  // namespace miyoutong

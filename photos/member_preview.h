@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "common/bytes.h"
-#include "common/control_surface.h"
 #include "common/stop_flag.h"
+#include "controls/control_surface.h"
+#include "text/bytes.h"
 
 namespace miyoutong {
 

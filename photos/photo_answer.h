@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "common/bytes.h"
+#include "text/bytes.h"
 
 namespace miyoutong {
 

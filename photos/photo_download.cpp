@@ -1,16 +1,17 @@
 #include "photos/photo_download.h"
 
-#include <functional>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
-#include "common/gbk.h"
-#include "common/option_lock.h"
+#include "controls/option_lock.h"
 #include "photos/photo_answer.h"
 #include "photos/photo_file_name.h"
 #include "photos/photo_store.h"
-#include "web/cancellable_fetch.h"
+#include "text/gbk.h"
+#include "web/fetch.h"
 
 namespace miyoutong {
 
@@ -22,89 +23,71 @@ struct RowPhoto {
     std::string url;
 };
 
-RowPhoto ReadRow(ControlSurface& window, int row) {
-    RowPhoto photo;
-    photo.relativeName = PhotoRelativeName(window.ComboSelection(Control::组合框_性别),
-                                           window.CellText(row, kColumnMemberId));
-    if (photo.relativeName) {
-        photo.url = window.CellText(row, kColumnPhotoUrl);
-    }
-    return photo;
+// The list and the options stay locked while the download runs, so what it needs of the window
+// is read once, in one hand-off.
+std::vector<RowPhoto> ReadRows(ControlSurface& controls) {
+    std::vector<RowPhoto> photos;
+    controls.ReadTogether([&photos](ControlSurface& window) {
+        const int gender = window.ComboSelection(Control::组合框_性别);
+        const int rows = window.RowCount();
+        photos.reserve(static_cast<std::size_t>(std::max(rows, 0)));
+        for (int row = 0; row < rows; ++row) {
+            RowPhoto& photo = photos.emplace_back();
+            photo.relativeName = PhotoRelativeName(gender, window.CellText(row, kColumnMemberId));
+            if (photo.relativeName) {
+                photo.url = window.CellText(row, kColumnPhotoUrl);
+            }
+        }
+    });
+    return photos;
 }
 
-// A row whose photo is done, and the name it was saved under (nothing when it was not).
-struct RowOutcome {
-    int row = 0;
-    std::optional<std::string> savedName;
-};
-
-void MarkRow(ControlSurface& window, const RowOutcome& outcome) {
-    if (outcome.savedName) {
-        window.SetCellText(outcome.row, kColumnSavedPath, *outcome.savedName);
-        window.SetCellText(outcome.row, kColumnDownloadState, Gbk("下载完成"));
+// The marks of a row whose photo is done, under the name it was saved as (none when it was not).
+ControlWrites RowMarks(int row, const std::optional<std::string>& savedName) {
+    ControlWrites marks;
+    if (savedName) {
+        marks.SetCellText(row, kColumnSavedPath, *savedName);
+        marks.SetCellText(row, kColumnDownloadState, Gbk("下载完成"));
     } else {
-        window.SetCellText(outcome.row, kColumnDownloadState, Gbk("下载失败"));
+        marks.SetCellText(row, kColumnDownloadState, Gbk("下载失败"));
     }
+    return marks;
 }
 
-// Fetches and saves one row's photo; true when the file now holds it. `whileUnderWay` runs once:
-// while the fetch is under way, or at once when there is nothing to fetch.
-bool DownloadRowPhoto(ControlSurface& controls, const RowPhoto& photo, const StopFlag& stop,
-                      const std::function<void()>& whileUnderWay) {
+// Fetches and saves one row's photo; true when the file now holds it.
+bool DownloadRowPhoto(const RowPhoto& photo, const std::string& programDirectory,
+                      const StopFlag& stop) {
     if (!photo.relativeName) {
-        whileUnderWay();
         return false;
     }
     long status = 0;
     bool complete = false;
-    FetchOptions options = CancellableFetchOptions(controls, stop);
+    FetchOptions options;
     options.statusCode = &status;
     options.complete = &complete;
-    options.whileUnderWay = whileUnderWay;
+    options.shouldAbort = [&stop] { return stop.load(); };
     const Bytes bytes = FetchBytes(photo.url, options);
     // A photo cut short (reset, stall, time bound) is no photo: it must not replace a whole one.
     if (stop || !complete || PhotoAnswerFault(status, bytes)) {
         return false;
     }
-    return SaveFileAtomically(PhotoPath(controls.ProgramDirectory(), *photo.relativeName), bytes);
+    return SaveFileAtomically(PhotoPath(programDirectory, *photo.relativeName), bytes);
 }
 
 }  // namespace
 
 void DownloadPhotos(ControlSurface& controls, const StopFlag& stop) {
-    // One hand-off to the window a photo, made while the photo's fetch is under way so that the
-    // window's turn overlaps the network's: it marks the row before and reads the row after.
-    int rowCount = 0;
-    RowPhoto next;
-    controls.RunBatch([&](ControlSurface& window) {
-        rowCount = window.RowCount();
-        if (rowCount > 0) {
-            next = ReadRow(window, 0);
-        }
-    });
-    std::optional<RowOutcome> unmarked;  // done before any stop, so it is marked whatever comes
-    for (int row = 0; row < rowCount && !stop; ++row) {
-        const RowPhoto photo = std::exchange(next, RowPhoto{});
-        const auto handOff = [&] {
-            controls.RunBatch([&](ControlSurface& window) {
-                if (unmarked) {
-                    MarkRow(window, *unmarked);
-                }
-                if (row + 1 < rowCount) {
-                    next = ReadRow(window, row + 1);
-                }
-            });
-            unmarked.reset();
-        };
-        const bool saved = DownloadRowPhoto(controls, photo, stop, handOff);
+    const std::vector<RowPhoto> photos = ReadRows(controls);
+    const std::string programDirectory = controls.ProgramDirectory();
+    for (std::size_t row = 0; row < photos.size() && !stop; ++row) {
+        const RowPhoto& photo = photos[row];
+        const bool saved = DownloadRowPhoto(photo, programDirectory, stop);
         if (stop) {
             return;  // this photo's row stays as it was
         }
-        unmarked = RowOutcome{row, saved ? photo.relativeName : std::nullopt};
+        // The marks go to the window and the next photo's request goes out at once.
+        controls.Post(RowMarks(static_cast<int>(row), saved ? photo.relativeName : std::nullopt));
         controls.HandlePendingEvents();
-    }
-    if (unmarked) {
-        controls.RunBatch([&](ControlSurface& window) { MarkRow(window, *unmarked); });
     }
     if (stop) {
         return;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/control_surface.h"
 #include "common/stop_flag.h"
+#include "controls/control_surface.h"
 
 namespace miyoutong {
 

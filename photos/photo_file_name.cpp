@@ -1,9 +1,9 @@
 #include "photos/photo_file_name.h"
 
-#include "common/controls.h"
-#include "common/gbk.h"
 #include "common/program_directory.h"
-#include "common/text.h"
+#include "controls/controls.h"
+#include "text/gbk.h"
+#include "text/text.h"
 
 namespace miyoutong {
 
@@ -59,12 +59,19 @@ bool IsSafeMemberId(std::string_view memberId) {
     return true;
 }
 
-std::optional<std::string> PhotoRelativeName(int genderIndex, std::string_view memberId) {
-    const auto folder = PhotoFolder(genderIndex);
-    if (!folder || !IsSafeMemberId(memberId)) {
+std::optional<std::string> PhotoRelativeNameIn(std::string_view folder, std::string_view memberId) {
+    if (!IsSafeMemberId(memberId)) {
         return std::nullopt;
     }
-    return *folder + kPathSeparator + std::string(memberId) + ".jpg";
+    return std::string(folder) + kPathSeparator + std::string(memberId) + ".jpg";
+}
+
+std::optional<std::string> PhotoRelativeName(int genderIndex, std::string_view memberId) {
+    const auto folder = PhotoFolder(genderIndex);
+    if (!folder) {
+        return std::nullopt;
+    }
+    return PhotoRelativeNameIn(*folder, memberId);
 }
 
 std::string PhotoPath(std::string_view programDirectory, std::string_view relativeName) {

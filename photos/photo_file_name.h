@@ -15,8 +15,11 @@ std::optional<std::string> PhotoFolder(int genderIndex);
 // file name on common systems cannot hold, and valid GBK.
 bool IsSafeMemberId(std::string_view memberId);
 
-// "m/<id>.jpg" or "f/<id>.jpg" (GBK, relative to the program directory), or nothing when the
-// gender index names no folder or the ID is not safe.
+// "<folder>/<id>.jpg" (GBK, relative to the program directory), or nothing when the ID is not
+// safe.
+std::optional<std::string> PhotoRelativeNameIn(std::string_view folder, std::string_view memberId);
+
+// The same in the folder of the gender index; nothing when the index names no folder.
 std::optional<std::string> PhotoRelativeName(int genderIndex, std::string_view memberId);
 
 // The file system path of a GBK name relative to the program directory.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/bytes.h"
+#include "text/bytes.h"
 
 namespace miyoutong {
 

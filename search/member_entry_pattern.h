@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "common/result_columns.h"
+#include "controls/result_columns.h"
 
 namespace miyoutong {
 

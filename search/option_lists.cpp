@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "common/gbk.h"
-#include "common/text.h"
+#include "text/gbk.h"
+#include "text/text.h"
 
 namespace miyoutong {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "common/control_surface.h"
+#include "controls/control_surface.h"
 
 namespace miyoutong {
 

@@ -1,7 +1,7 @@
 #include "search/page_cut.h"
 
-#include "common/gbk.h"
-#include "common/text.h"
+#include "text/gbk.h"
+#include "text/text.h"
 
 namespace miyoutong {
 

@@ -1,12 +1,12 @@
 #include "search/result_parser.h"
 
-#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "common/gbk.h"
-#include "common/text.h"
 #include "search/member_entry_pattern.h"
+#include "text/gbk.h"
+#include "text/text.h"
 
 namespace miyoutong {
 
@@ -25,10 +25,6 @@ const ParserTexts& Texts() {
     return texts;
 }
 
-// The most rows one hand-off to the window carries: a page holds 20, and a block of thousands
-// still reaches the window in pieces that each take it a few milliseconds.
-constexpr std::size_t kRowsPerBatch = 100;
-
 MemberTexts TextsOf(RegexHolder::Groups groups) {
     MemberTexts texts;
     for (size_t i = 0; i < kPageColumns.size(); ++i) {
@@ -38,21 +34,20 @@ MemberTexts TextsOf(RegexHolder::Groups groups) {
     return texts;
 }
 
-void AppendRow(ControlSurface& controls, const MemberTexts& entry) {
+void AppendRow(ControlWrites& writes, ResultListState& state, const MemberTexts& entry) {
     const ParserTexts& texts = Texts();
-    const int count = controls.RowCount();
-    const int row = controls.InsertRow(count, DecimalText(count));
+    const int row = state.rows++;
+    writes.InsertRow(row, DecimalText(row));
     for (size_t i = 0; i < entry.size(); ++i) {
-        controls.SetCellText(row, kPageColumns[i].index, entry[i]);
+        writes.SetCellText(row, kPageColumns[i].index, entry[i]);
     }
-    controls.SetCellText(
-        row, kColumnDownloadState,
-        controls.CheckState(Control::选择框2) != 0 ? texts.waiting : texts.forbidden);
-    const int gender = controls.ComboSelection(Control::组合框_性别);
+    writes.SetCellText(row, kColumnDownloadState,
+                       state.downloadTicked ? texts.waiting : texts.forbidden);
+    const int gender = state.genderIndex;
     if (gender == kGenderIndexWomen || gender == kGenderIndexMen) {
-        controls.SetCaption(Control::标签11,
-                            texts.countPrefix + DecimalText(controls.RowCount()) +
-                                (gender == kGenderIndexWomen ? texts.women : texts.men));
+        writes.SetCaption(Control::标签11,
+                          texts.countPrefix + DecimalText(state.rows) +
+                              (gender == kGenderIndexWomen ? texts.women : texts.men));
     }
 }
 
@@ -73,19 +68,31 @@ std::vector<MemberTexts> MatchResultBlock(const RegexHolder& regex, std::string_
     return entries;
 }
 
-void AppendResultRows(ControlSurface& controls, const std::vector<MemberTexts>& entries) {
-    for (std::size_t first = 0; first < entries.size(); first += kRowsPerBatch) {
-        const std::size_t end = std::min(entries.size(), first + kRowsPerBatch);
-        controls.RunBatch([&](ControlSurface& window) {
-            for (std::size_t i = first; i < end; ++i) {
-                AppendRow(window, entries[i]);
-            }
-        });
+ResultListState ReadResultListState(ControlSurface& controls) {
+    ResultListState state;
+    controls.ReadTogether([&state](ControlSurface& window) {
+        state.rows = window.RowCount();
+        state.downloadTicked = window.CheckState(Control::选择框2) != 0;
+        state.genderIndex = window.ComboSelection(Control::组合框_性别);
+    });
+    return state;
+}
+
+void AppendResultRows(ControlSurface& controls, ResultListState& state,
+                      const std::vector<MemberTexts>& entries) {
+    if (entries.empty()) {
+        return;
     }
+    ControlWrites writes;
+    for (const MemberTexts& entry : entries) {
+        AppendRow(writes, state, entry);
+    }
+    controls.Post(std::move(writes));
 }
 
 void ParseResultBlock(ControlSurface& controls, const RegexHolder& regex, std::string_view block) {
-    AppendResultRows(controls, MatchResultBlock(regex, block));
+    ResultListState state = ReadResultListState(controls);
+    AppendResultRows(controls, state, MatchResultBlock(regex, block));
 }
 
 }  // namespace miyoutong

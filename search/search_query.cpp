@@ -1,6 +1,6 @@
 #include "search/search_query.h"
 
-#include "common/text.h"
+#include "text/text.h"
 
 namespace miyoutong {
 
@@ -34,7 +34,7 @@ std::string RegionValue(int startRegion, int endRegion) {
 SearchCriteria CollectSearchCriteria(ControlSurface& controls) {
     SearchCriteria criteria;
     // The criteria are read together, in one hand-off to the window.
-    controls.RunBatch([&criteria](ControlSurface& window) {
+    controls.ReadTogether([&criteria](ControlSurface& window) {
         const int start = window.ComboItemValue(Control::组合框_起始地区,
                                                 window.ComboSelection(Control::组合框_起始地区));
         const int end = window.ComboItemValue(Control::组合框_结束地区,

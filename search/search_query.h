@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/control_surface.h"
+#include "controls/control_surface.h"
 
 namespace miyoutong {
 

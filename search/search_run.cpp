@@ -1,14 +1,9 @@
 #include "search/search_run.h"
 
-#include <vector>
-
-#include "common/gbk.h"
-#include "common/option_lock.h"
-#include "common/text.h"
+#include "controls/option_lock.h"
 #include "photos/photo_download.h"
-#include "search/page_cut.h"
 #include "search/result_parser.h"
-#include "web/cancellable_fetch.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 
@@ -35,51 +30,13 @@ void RunSearch(ControlSurface& controls, const RegexHolder& regex, const StopFla
 }
 
 void FetchResultPages(ControlSurface& controls, const RegexHolder& regex, const std::string& prefix,
-                      const StopFlag& stop, const PageWalkHooks& hooks) {
-    PageFetch fetch;
-    FetchOptions options = CancellableFetchOptions(controls, stop);
-    options.limits = hooks.limits;
-    if (hooks.afterFetch) {
-        options.statusCode = &fetch.status;
-        options.complete = &fetch.complete;
-        options.failure = &fetch.failure;
-    }
-    // A page's rows go to the window while the next page's request is at the server, so that the
-    // window's turn overlaps the server's; the last page's once the walk ends.
-    int unlistedPage = 0;
-    std::vector<MemberTexts> unlisted;
-    const auto listRows = [&] {
-        if (unlistedPage == 0) {
-            return;
-        }
-        AppendResultRows(controls, unlisted);
-        if (hooks.afterRows) {
-            hooks.afterRows(unlistedPage, static_cast<int>(unlisted.size()));
-        }
-        unlistedPage = 0;
-        unlisted.clear();
+                      const StopFlag& stop) {
+    ResultListState list = ReadResultListState(controls);
+    PageWalkHooks hooks;
+    hooks.rows = [&](int, const std::vector<MemberTexts>& entries) {
+        AppendResultRows(controls, list, entries);
     };
-    options.whileUnderWay = listRows;
-
-    for (int page = 1; page <= kLastResultPage && !stop; ++page) {
-        if (hooks.beforePage) {
-            hooks.beforePage(page);
-        }
-        const std::string pageText = FetchText(prefix + DecimalText(page), options);
-        if (stop) {
-            break;
-        }
-        fetch.page = page;
-        if (hooks.afterFetch && !hooks.afterFetch(fetch)) {
-            break;
-        }
-        if (HoldsNoResultText(pageText)) {
-            break;
-        }
-        unlisted = MatchResultBlock(regex, CutMemberBlock(pageText));
-        unlistedPage = page;
-    }
-    listRows();
+    WalkPages(regex, prefix, stop, hooks);
 }
 
 void WalkResultPages(ControlSurface& controls, const RegexHolder& regex, const std::string& prefix,

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "cli/row_format.h"
-#include "common/gbk.h"
+#include "text/gbk.h"
 
 namespace miyoutong::cli {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "support/demo_service_suite.h"
@@ -39,6 +40,10 @@ TEST_F(CliSearchTest, ListsWhatTheServiceShows) {
         EXPECT_EQ(lines[0],
                   "序号\t会员ID\t昵称\t年龄\t地区\t诚信值\t相片地址\t是否已下载\t保存地址");
         EXPECT_EQ(lines.size() - 1, std::min<size_t>(Expected(c.params), 1100)) << args[3];
+        // Without --download nothing is said of downloads: state and path are empty.
+        for (size_t i = 1; i < lines.size(); ++i) {
+            ASSERT_TRUE(lines[i].ends_with(".jpg\t\t")) << lines[i];
+        }
         // No progress line when standard error is not a terminal: the summary alone, after a
         // warning when the last page was full.
         EXPECT_EQ(result.err.find('\r'), std::string::npos);
@@ -83,6 +88,20 @@ TEST_F(CliSearchTest, DownloadSavesPhotosAsTheWindowDoes) {
     for (const std::string& file : dir.Files()) {
         EXPECT_TRUE(file.starts_with("f/")) << file;
     }
+}
+
+// The one program runs every command wherever it is installed, alone.
+TEST_F(CliSearchTest, RunsFromAFolderOfItsOwn) {
+    TempDirectory dir;
+    const std::filesystem::path alone = dir.path() / "miyoutong-cli";
+    std::filesystem::copy_file(MIYOUTONG_CLI, alone);
+    const auto search =
+        RunProgram(alone.string(), {"search", "--host", Host(), "--gender", "1", "--quiet"});
+    EXPECT_EQ(search.exitCode, 0) << search.err;
+    EXPECT_GT(Lines(search.out).size(), 1u);
+    const auto fetch = RunProgram(alone.string(), {"fetch", "http://" + Host() + "/home.html"});
+    EXPECT_EQ(fetch.exitCode, 0) << fetch.err;
+    EXPECT_FALSE(fetch.out.empty());
 }
 
 TEST_F(CliSearchTest, BadArguments) {

@@ -21,7 +21,6 @@
 #include <sstream>
 #include <thread>
 
-#include "common/gbk.h"
 #include "support/child_threads_cannot_start.h"
 #include "support/demo_service_suite.h"
 #include "support/jpeg_photo.h"
@@ -32,6 +31,7 @@
 #include "support/scripted_http_server.h"
 #include "support/temp_directory.h"
 #include "support/wait_for.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {

@@ -15,20 +15,22 @@
 #include <string>
 #include <vector>
 
-#include "common/control_surface.h"
-#include "common/gbk.h"
-#include "common/option_lock.h"
+#include "controls/control_surface.h"
+#include "controls/option_lock.h"
+#include "text/gbk.h"
 
 namespace miyoutong::testing_support {
 
-// Gives a fresh surface; `shutdown` shuts a surface of this kind down; `run` carries out a
-// callable on the side the test should call from (the UI thread, or a worker that waits for the
-// UI thread). `handsOver`: a worker's call waits for the test's thread, which stands for the UI
-// thread, to handle its events.
+// Gives a fresh surface; `shutdown` shuts a surface of this kind down; `rowsShown` gives the
+// column 0 texts of the rows the user sees, shutdown or not; `run` carries out a callable on the
+// side the test should call from (the UI thread, or a worker whose reads wait for the UI thread).
+// `handsOver`: a worker's read waits for the test's thread, which stands for the UI thread, to
+// handle its events.
 struct ContractTarget {
     std::string name;
     std::function<std::shared_ptr<ControlSurface>()> make;
     std::function<void(ControlSurface&)> shutdown;
+    std::function<std::vector<std::string>(ControlSurface&)> rowsShown;
     bool handsOver = false;
     std::function<void(const std::function<void()>&)> run = [](const auto& body) { body(); };
 };
@@ -42,6 +44,7 @@ protected:
     void SetUp() override { surface_ = GetParam().make(); }
     void Run(const std::function<void()>& body) { GetParam().run(body); }
     void Shutdown() { GetParam().shutdown(*surface_); }
+    std::vector<std::string> RowsShown() { return GetParam().rowsShown(*surface_); }
     ControlSurface& surface() { return *surface_; }
 
 private:
@@ -58,11 +61,12 @@ TEST_P(ControlSurfaceContract, ComboEdges) {
         EXPECT_EQ(c.ComboItemValue(list, -1), -1);
         EXPECT_EQ(c.ComboItemValue(list, 0), -1);
 
-        EXPECT_EQ(c.ComboAddItem(list, Gbk("请选择"), -1), 0);
+        c.ComboAddItem(list, Gbk("请选择"), -1);
         EXPECT_EQ(c.ComboSelection(list), -1) << "adding an item selects nothing";
-        EXPECT_EQ(c.ComboAddItem(list, "30", 30), 1);
-        EXPECT_EQ(c.ComboAddItem(list, "20"), 2);  // no value carries 0, and no sorting
+        c.ComboAddItem(list, "30", 30);
+        c.ComboAddItem(list, "20");  // no value carries 0, and no sorting
         EXPECT_EQ(c.ComboItemCount(list), 3);
+        EXPECT_EQ(c.ComboItemText(list, 0), Gbk("请选择"));
         EXPECT_EQ(c.ComboItemText(list, 1), "30");
         EXPECT_EQ(c.ComboItemText(list, 2), "20");
         EXPECT_EQ(c.ComboItemValue(list, 2), 0);
@@ -112,9 +116,9 @@ TEST_P(ControlSurfaceContract, ResultListEdges) {
         ControlSurface& c = surface();
         EXPECT_EQ(c.RowCount(), 0);
         EXPECT_EQ(c.RowSelection(), -1);
-        EXPECT_EQ(c.InsertRow(-1, "a"), 0);
-        EXPECT_EQ(c.InsertRow(5, "b"), 1);  // past the end appends
-        EXPECT_EQ(c.InsertRow(0, "c"), 0);  // in front
+        c.InsertRow(-1, "a");
+        c.InsertRow(5, "b");  // past the end appends
+        c.InsertRow(0, "c");  // in front
         EXPECT_EQ(c.RowCount(), 3);
         EXPECT_EQ(c.CellText(0, 0), "c");
         EXPECT_EQ(c.CellText(1, 0), "a");
@@ -166,76 +170,110 @@ TEST_P(ControlSurfaceContract, OptionLockCoversExactlyThirteenControls) {
     });
 }
 
-// ---- batches ----
+// ---- writes handed over, reads that wait ----
 
-TEST_P(ControlSurfaceContract, BatchRunsInOrderAndReadsSeeTheWritesBeforeThem) {
+// Writes alone and writes in one piece, each read after them sees them all, in the order made.
+TEST_P(ControlSurfaceContract, ReadsSeeEveryWriteMadeBeforeThemInOrder) {
     Run([&] {
         ControlSurface& c = surface();
         c.InsertRow(-1, "before");
-        std::vector<std::string> seen;
-        c.RunBatch([&](ControlSurface& w) {
-            seen.push_back(std::to_string(w.RowCount()));
-            const int row = w.InsertRow(-1, "a");
-            w.SetCellText(row, 1, "first");
-            seen.push_back(w.CellText(row, 1));
-            w.SetCellText(row, 1, "second");
-            seen.push_back(w.CellText(row, 1));
-            w.RunBatch([](ControlSurface& inner) { inner.InsertRow(-1, "nested"); });
-            seen.push_back(std::to_string(w.RowCount()));
-            w.SetCaption(Control::标签11, Gbk("已搜索到：2个美女"));
-            seen.push_back(GbkToUtf8(w.Caption(Control::标签11)));
-            w.ComboAddItem(Control::组合框_性别, Gbk("男"), 0);
-            w.ComboSelect(Control::组合框_性别, 0);
-            seen.push_back(std::to_string(w.ComboSelection(Control::组合框_性别)));
-            w.SetEnabled(Control::按钮1, false);
-            seen.push_back(w.IsEnabled(Control::按钮1) ? "enabled" : "disabled");
-        });
-        EXPECT_EQ(seen, (std::vector<std::string>{"1", "first", "second", "3", "已搜索到：2个美女",
-                                                  "0", "disabled"}));
-        // What the batch wrote stays, and batches and single calls keep the order of the calls.
-        for (int i = 0; i < 3; ++i) {
-            c.RunBatch([i](ControlSurface& w) { w.InsertRow(-1, "b" + std::to_string(i)); });
-            c.InsertRow(-1, "s" + std::to_string(i));
-        }
-        std::vector<std::string> rows;
-        for (int row = 0; row < c.RowCount(); ++row) {
-            rows.push_back(c.CellText(row, 0));
-        }
-        EXPECT_EQ(rows, (std::vector<std::string>{"before", "a", "nested", "b0", "s0", "b1", "s1",
-                                                  "b2", "s2"}));
+        ControlWrites page;
+        page.InsertRow(1, "a");
+        page.SetCellText(1, 1, "first");
+        page.SetCellText(1, 1, "second");
+        page.SetCaption(Control::标签11, Gbk("已搜索到：2个美女"));
+        page.SetEnabled(Control::按钮1, false);
+        c.Post(std::move(page));
+        EXPECT_EQ(c.RowCount(), 2);
         EXPECT_EQ(c.CellText(1, 1), "second");
+        EXPECT_EQ(c.Caption(Control::标签11), Gbk("已搜索到：2个美女"));
         EXPECT_FALSE(c.IsEnabled(Control::按钮1));
+
+        for (int i = 0; i < 3; ++i) {
+            ControlWrites one;
+            one.InsertRow(-1, "p" + std::to_string(i));
+            c.Post(std::move(one));
+            c.InsertRow(-1, "s" + std::to_string(i));
+            c.SetCellText(c.RowCount() - 1, 2, "cell" + std::to_string(i));
+        }
+        c.ComboAddItem(Control::组合框_性别, Gbk("男"), 0);
+        c.ComboSelect(Control::组合框_性别, 0);
+        c.SetEnabled(Control::按钮1, true);
+        std::vector<std::string> rows;
+        std::string cell;
+        int selection = -2;
+        bool enabled = false;
+        c.ReadTogether([&](ControlSurface& w) {
+            for (int row = 0; row < w.RowCount(); ++row) {
+                rows.push_back(w.CellText(row, 0));
+            }
+            cell = w.CellText(7, 2);
+            selection = w.ComboSelection(Control::组合框_性别);
+            enabled = w.IsEnabled(Control::按钮1);
+        });
+        EXPECT_EQ(rows,
+                  (std::vector<std::string>{"before", "a", "p0", "s0", "p1", "s1", "p2", "s2"}));
+        EXPECT_EQ(cell, "cell2");
+        EXPECT_EQ(selection, 0);
+        EXPECT_TRUE(enabled);
     });
 }
 
-TEST_P(ControlSurfaceContract, AfterShutdownABatchDoesNothingAndReturns) {
+// Many writes to one cell and one label: the last one made is the one that stays.
+TEST_P(ControlSurfaceContract, WritesKeepTheirOrder) {
+    Run([&] {
+        ControlSurface& c = surface();
+        c.InsertRow(-1, "0");
+        for (int i = 0; i < 300; ++i) {
+            ControlWrites writes;
+            writes.SetCellText(0, 7, "state" + std::to_string(i));
+            writes.SetCaption(Control::标签11, std::to_string(i));
+            c.Post(std::move(writes));
+            c.SetCellText(0, 8, "path" + std::to_string(i));
+        }
+        EXPECT_EQ(c.CellText(0, 7), "state299");
+        EXPECT_EQ(c.CellText(0, 8), "path299");
+        EXPECT_EQ(c.Caption(Control::标签11), "299");
+    });
+}
+
+TEST_P(ControlSurfaceContract, AfterShutdownWritesAreDroppedAndReadsGiveNothing) {
     surface().InsertRow(-1, "kept");
     Shutdown();
     Run([&] {
+        ControlSurface& c = surface();
+        ControlWrites writes;
+        writes.InsertRow(-1, "late");
+        c.Post(std::move(writes));
+        c.InsertRow(-1, "late");
         bool ran = false;
-        surface().RunBatch([&](ControlSurface& w) {
-            ran = true;
-            w.InsertRow(-1, "late");
-        });
+        c.ReadTogether([&](ControlSurface&) { ran = true; });
         EXPECT_FALSE(ran);
-        // Every operation is neutral now.
-        EXPECT_EQ(surface().RowCount(), 0);
-        EXPECT_EQ(surface().InsertRow(-1, "late"), -1);
-        EXPECT_EQ(surface().CellText(0, 0), "");
+        // Every read is neutral now.
+        EXPECT_EQ(c.RowCount(), 0);
+        EXPECT_EQ(c.CellText(0, 0), "");
+        EXPECT_EQ(c.ComboSelection(Control::组合框_性别), -1);
     });
+    surface().HandlePendingEvents();
+    EXPECT_EQ(RowsShown(), std::vector<std::string>{"kept"});
 }
 
-// The test's thread handles no events while the worker waits: only shutdown can release it.
-TEST_P(ControlSurfaceContract, ShutdownReleasesAWorkerWaitingOnABatch) {
+// A worker's writes return at once, whether or not the test's thread (the UI thread) handles
+// events; its read waits for that thread, and only shutdown can release it here. What was handed
+// over and not carried out by then is dropped.
+TEST_P(ControlSurfaceContract, ShutdownReleasesAWorkerBlockedInARead) {
     using namespace std::chrono_literals;
-    std::atomic<bool> ran{false};
+    std::atomic<bool> wrote{false};
     auto worker = std::async(std::launch::async, [&] {
-        surface().RunBatch([&](ControlSurface& w) {
-            w.InsertRow(-1, "late");
-            ran = true;
-        });
+        ControlWrites page;
+        page.InsertRow(-1, "handed over");
+        surface().Post(std::move(page));
+        surface().SetCaption(Control::标签11, "handed over");
+        wrote = true;
+        return surface().RowCount();
     });
-    const bool returnedAtOnce = worker.wait_for(100ms) == std::future_status::ready;
+    const bool returnedAtOnce = worker.wait_for(200ms) == std::future_status::ready;
+    EXPECT_TRUE(wrote.load());
     EXPECT_EQ(returnedAtOnce, !GetParam().handsOver);
     Shutdown();
     const bool released = worker.wait_for(5s) == std::future_status::ready;
@@ -243,10 +281,10 @@ TEST_P(ControlSurfaceContract, ShutdownReleasesAWorkerWaitingOnABatch) {
     while (worker.wait_for(10ms) != std::future_status::ready) {
         surface().HandlePendingEvents();  // only when the release failed: lets the worker end
     }
-    // A request that arrives after shutdown does nothing: a batch either ran before its caller
-    // returned, or never runs.
+    EXPECT_EQ(worker.get(), returnedAtOnce ? 1 : 0);
+    // Nothing the worker handed over reaches the window after shutdown.
     surface().HandlePendingEvents();
-    EXPECT_EQ(ran.load(), returnedAtOnce);
+    EXPECT_EQ(RowsShown().size(), returnedAtOnce ? 1u : 0u);
 }
 
 }  // namespace miyoutong::testing_support

@@ -19,9 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/gbk.h"
-#include "common/memory_control_surface.h"
-#include "common/text.h"
+#include "controls/memory_control_surface.h"
 #include "search/page_cut.h"
 #include "search/regex_holder.h"
 #include "search/result_parser.h"
@@ -29,6 +27,8 @@
 #include "support/launcher.h"
 #include "support/sanitizer_slowdown.h"
 #include "support/temp_directory.h"
+#include "text/gbk.h"
+#include "text/text.h"
 #include "tools/demo-service/demo_photo_renderer.h"
 #include "tools/demo-service/demo_population.h"
 #include "tools/demo-service/demo_query.h"

@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "common/gbk.h"
 #include "support/raw_http_server.h"
 #include "support/sanitizer_slowdown.h"
 #include "support/wait_for.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {
@@ -536,63 +536,6 @@ TEST(FetchWaiting, AFetchMayRunInsideTheEventHandler) {
     };
     EXPECT_EQ(FetchText(server.Url("/chunked"), options), "outer body");
     EXPECT_EQ(inner, "inner body");
-}
-
-// The caller's work while a fetch is under way runs once, on the caller's thread, whether the
-// fetch is answered, refused, never starts or is abandoned before it starts.
-TEST(FetchWaiting, WorkWhileUnderWayRunsOnceWhateverBecomesOfTheFetch) {
-    LibraryServer server;
-    server.Routes().Get("/", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("answer", "text/plain");
-    });
-    testing_support::RefusingPort refusing;
-    struct Case {
-        const char* name;
-        std::string url;
-        bool abort;
-        std::string body;
-    } cases[] = {
-        {"answered", server.Url("/"), false, "answer"},
-        {"refused", "http://127.0.0.1:" + std::to_string(refusing.Port()) + "/", false, ""},
-        {"no server named", "http://127.0.0.1:0/", false, ""},
-        {"abandoned before it starts", server.Url("/"), true, ""},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::thread::id> calls;
-        FetchOptions options;
-        options.shouldAbort = [&] { return c.abort; };
-        options.whileUnderWay = [&] { calls.push_back(std::this_thread::get_id()); };
-        EXPECT_EQ(FetchText(c.url, options), c.body) << c.name;
-        EXPECT_EQ(calls, std::vector<std::thread::id>{std::this_thread::get_id()}) << c.name;
-    }
-}
-
-// The work runs while the server prepares its answer, not after it: here the server answers only
-// once it has seen the work done.
-TEST(FetchWaiting, WorkWhileUnderWayOverlapsTheServersAnswer) {
-    LibraryServer server;
-    std::atomic<bool> workDone{false};
-    server.Routes().Get("/", [&](const httplib::Request&, httplib::Response& response) {
-        testing_support::WaitFor([&] { return workDone.load(); }, 3s);
-        response.set_content(workDone ? "after the work" : "no work seen", "text/plain");
-    });
-    FetchOptions options;
-    options.whileUnderWay = [&] { workDone = true; };
-    EXPECT_EQ(FetchText(server.Url("/"), options), "after the work");
-}
-
-// A connection that does not open holds the work up no longer than one wait slice, not until
-// the connect times out.
-TEST(FetchWaiting, WorkWhileUnderWayRunsDuringAConnectThatHangs) {
-    testing_support::UnansweredPort unanswered;
-    FetchOptions options;
-    options.limits.connectTimeoutMs = 1000;
-    const auto start = Clock::now();
-    long long workAfterMs = -1;
-    options.whileUnderWay = [&] { workAfterMs = MsSince(start); };
-    FetchText("http://127.0.0.1:" + std::to_string(unanswered.Port()) + "/", options);
-    EXPECT_GE(workAfterMs, 0);
-    EXPECT_LT(workAfterMs, 500);
 }
 
 TEST(FetchWaiting, AbortEndsTheFetchPromptly) {

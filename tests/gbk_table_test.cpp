@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "common/gbk.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {

@@ -14,9 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "common/gbk.h"
-#include "common/memory_control_surface.h"
-#include "common/option_lock.h"
+#include "controls/memory_control_surface.h"
+#include "controls/option_lock.h"
 #include "search/regex_holder.h"
 #include "search/search_run.h"
 #include "support/jpeg_photo.h"
@@ -24,6 +23,7 @@
 #include "support/sanitizer_slowdown.h"
 #include "support/scripted_http_server.h"
 #include "support/temp_directory.h"
+#include "text/gbk.h"
 #include "web/fetch.h"
 
 namespace miyoutong {

@@ -24,11 +24,11 @@
 #include "app/widgets/qt_control_surface.h"
 #include "app/widgets/result_list.h"
 #include "app/widgets/song_font.h"
-#include "common/gbk.h"
-#include "common/option_lock.h"
+#include "controls/option_lock.h"
 #include "search/option_lists.h"
 #include "support/info_label_fault.h"
 #include "support/qt_application.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <fstream>
 
-#include "common/gbk.h"
-#include "common/memory_control_surface.h"
+#include "controls/memory_control_surface.h"
 #include "support/http_test_server.h"
 #include "support/temp_directory.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {
@@ -29,7 +29,8 @@ protected:
     }
 
     int AddRow(const std::string& id, const std::string& photoPath, const std::string& saved = "") {
-        const int row = controls_.InsertRow(-1, std::to_string(controls_.RowCount()));
+        const int row = controls_.RowCount();
+        controls_.InsertRow(row, std::to_string(row));
         const std::string cells[] = {id, Gbk("小") + id, "25", Gbk("北京"), "80"};
         for (int column = kColumnMemberId; column <= kColumnIntegrity; ++column) {
             controls_.SetCellText(row, column, cells[column - 1]);

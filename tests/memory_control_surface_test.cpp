@@ -1,15 +1,17 @@
-#include "common/memory_control_surface.h"
+#include "controls/memory_control_surface.h"
 
 #include "control_surface_contract.h"
 
 namespace miyoutong::testing_support {
 
-INSTANTIATE_TEST_SUITE_P(Memory, ControlSurfaceContract,
-                         testing::Values(ContractTarget{
-                             "Memory", [] { return std::make_shared<MemoryControlSurface>(); },
-                             [](ControlSurface& surface) {
-                                 static_cast<MemoryControlSurface&>(surface).Shutdown();
-                             }}));
+INSTANTIATE_TEST_SUITE_P(
+    Memory, ControlSurfaceContract,
+    testing::Values(ContractTarget{
+        "Memory", [] { return std::make_shared<MemoryControlSurface>(); },
+        [](ControlSurface& surface) { static_cast<MemoryControlSurface&>(surface).Shutdown(); },
+        [](ControlSurface& surface) {
+            return static_cast<MemoryControlSurface&>(surface).FirstColumnTexts();
+        }}));
 
 TEST(MemoryControlSurface, MessagesUseTheDefaultCaptionAndScriptedResults) {
     MemoryControlSurface c;

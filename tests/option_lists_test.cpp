@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/gbk.h"
-#include "common/memory_control_surface.h"
+#include "controls/memory_control_surface.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "common/gbk.h"
-#include "common/text.h"
 #include "support/run_program.h"
+#include "text/gbk.h"
+#include "text/text.h"
 
 namespace miyoutong {
 namespace {

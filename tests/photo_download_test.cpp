@@ -5,26 +5,22 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <atomic>
-#include <chrono>
 #include <csignal>
 #include <fstream>
 
-#include "common/gbk.h"
-#include "common/memory_control_surface.h"
-#include "common/option_lock.h"
+#include "controls/memory_control_surface.h"
+#include "controls/option_lock.h"
 #include "photos/photo_store.h"
 #include "support/http_test_server.h"
 #include "support/jpeg_photo.h"
 #include "support/temp_directory.h"
-#include "support/wait_for.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {
 
 using testing_support::HttpTestServer;
 using testing_support::TempDirectory;
-using testing_support::WaitFor;
 
 std::string Photo(const std::string& tag) {
     return testing_support::JpegPhoto(tag);
@@ -76,7 +72,8 @@ protected:
     }
 
     void AddRow(const std::string& id, const std::string& photoUrl) {
-        const int row = controls_.InsertRow(-1, std::to_string(controls_.RowCount()));
+        const int row = controls_.RowCount();
+        controls_.InsertRow(row, std::to_string(row));
         controls_.SetCellText(row, kColumnMemberId, id);
         controls_.SetCellText(row, kColumnPhotoUrl, photoUrl);
         controls_.SetCellText(row, kColumnDownloadState, Gbk("等待下载"));
@@ -235,90 +232,6 @@ TEST_F(PhotoDownloadTest, StopAfterASavedPhotoStillMarksItsRow) {
     EXPECT_EQ(controls_.CellText(1, kColumnDownloadState), Gbk("等待下载"));
     EXPECT_TRUE(controls_.Messages().empty());
     EXPECT_FALSE(controls_.IsEnabled(Control::按钮1));
-}
-
-int MarkedRows(MemoryControlSurface& controls) {
-    int marked = 0;
-    for (int row = 0; row < controls.RowCount(); ++row) {
-        marked += controls.CellText(row, kColumnDownloadState) == Gbk("下载完成") ? 1 : 0;
-    }
-    return marked;
-}
-
-// Records after each hand-off to the window how many rows it found marked, publishes that for a
-// server on another thread, and tells `onMarked` of a row the hand-off has just marked.
-class MarkCountingSurface : public MemoryControlSurface {
-public:
-    void RunBatch(const std::function<void(ControlSurface&)>& batch) override {
-        const int before = MarkedRows(*this);
-        MemoryControlSurface::RunBatch(batch);
-        const int after = MarkedRows(*this);
-        markedAfterBatch.push_back(after);
-        markedRows = after;
-        if (after > before && onMarked) {
-            onMarked(after - 1);
-        }
-    }
-    std::vector<int> markedAfterBatch;
-    std::atomic<int> markedRows{0};
-    std::function<void(int row)> onMarked;
-};
-
-// A men's list of `rows` rows, member IDs from `firstId` on, photos at url(i).
-void FillMensList(MemoryControlSurface& controls, const std::string& directory, int rows,
-                  int firstId, const std::function<std::string(int)>& url) {
-    controls.SetProgramDirectory(directory);
-    controls.ComboAddItem(Control::组合框_性别, Gbk("请选择"), -1);
-    controls.ComboAddItem(Control::组合框_性别, Gbk("男"), 0);
-    controls.ComboSelect(Control::组合框_性别, 1);
-    for (int i = 0; i < rows; ++i) {
-        const int row = controls.InsertRow(-1, std::to_string(i));
-        controls.SetCellText(row, kColumnMemberId, std::to_string(firstId + i));
-        controls.SetCellText(row, kColumnPhotoUrl, url(i));
-    }
-}
-
-// One hand-off to the window a photo: each row is marked while the next photo is fetched, the
-// last one before the message.
-TEST_F(PhotoDownloadTest, OneHandOffAPhoto) {
-    MarkCountingSurface controls;
-    FillMensList(controls, dir_.str(), 3, 700,
-                 [&](int i) { return server_.Url("/photo/q" + std::to_string(i) + ".jpg"); });
-    DownloadPhotos(controls);
-    // The first reading; one during each photo's fetch, marking the row before; the last row's
-    // marks; and the unlocking at the end.
-    EXPECT_EQ(controls.markedAfterBatch, (std::vector<int>{0, 0, 1, 2, 3, 3}));
-    EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"m/700.jpg", "m/701.jpg", "m/702.jpg"}));
-}
-
-// The window's turn overlaps the network's: a row is marked while the server works on the next
-// photo. The hand-off finds the next photo's request at the server, and the server answers it
-// only once it sees the row before marked.
-TEST_F(PhotoDownloadTest, ARowIsMarkedWhileTheServerWorksOnTheNextPhoto) {
-    constexpr int kRows = 3;
-    constexpr auto kBound = std::chrono::seconds(2);
-    MarkCountingSurface controls;
-    HttpTestServer server;
-    server.server().Get(R"(/held/(\d+)\.jpg)",
-                        [&](const httplib::Request& request, httplib::Response& response) {
-                            const int rowsBefore = std::stoi(request.matches[1].str());
-                            WaitFor([&] { return controls.markedRows >= rowsBefore; }, kBound);
-                            response.set_content(Photo("held"), "image/jpeg");
-                        });
-    server.Start();
-    std::vector<int> rowsMarkedWithTheNextRequestOut;
-    controls.onMarked = [&](int row) {
-        const std::string next = "/held/" + std::to_string(row + 1) + ".jpg";
-        if (row + 1 < kRows && WaitFor([&] { return server.Hits(next) > 0; }, kBound)) {
-            rowsMarkedWithTheNextRequestOut.push_back(row);
-        }
-    };
-    FillMensList(controls, dir_.str(), kRows, 800,
-                 [&](int i) { return server.Url("/held/" + std::to_string(i) + ".jpg"); });
-    DownloadPhotos(controls);
-    EXPECT_EQ(rowsMarkedWithTheNextRequestOut, (std::vector<int>{0, 1}));
-    EXPECT_EQ(MarkedRows(controls), kRows);
-    ExpectFinishedOn(controls);
 }
 
 TEST(PhotoStore, SaveReplacesWholeAndReadGivesItBack) {

@@ -19,7 +19,7 @@
 #include "app/widgets/picture_box.h"
 #include "app/widgets/qt_control_surface.h"
 #include "app/widgets/result_list.h"
-#include "common/option_lock.h"
+#include "controls/option_lock.h"
 #include "support/http_test_server.h"
 #include "support/jpeg_photo.h"
 #include "support/message_box_answerer.h"

@@ -21,12 +21,12 @@
 #include "app/widgets/main_window.h"
 #include "app/widgets/picture_box.h"
 #include "app/widgets/result_list.h"
-#include "common/gbk.h"
 #include "common/program_directory.h"
 #include "control_surface_contract.h"
 #include "search/option_lists.h"
 #include "support/paint_counter.h"
 #include "support/qt_application.h"
+#include "text/gbk.h"
 
 namespace miyoutong::testing_support {
 namespace {
@@ -43,10 +43,25 @@ struct WindowAndSurface {
     }
 };
 
+// The window of the surface the running contract test holds: one a test.
+std::weak_ptr<WindowAndSurface> contractWindow;
+
 std::shared_ptr<ControlSurface> MakeQtSurface() {
     TestApplication();
     auto both = std::make_shared<WindowAndSurface>();
+    contractWindow = both;
     return std::shared_ptr<ControlSurface>(both, &both->surface);
+}
+
+std::vector<std::string> RowsOfTheWindow(ControlSurface&) {
+    std::vector<std::string> rows;
+    if (const auto both = contractWindow.lock()) {
+        const ResultListModel& model = both->window.Results()->Rows();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            rows.push_back(model.Text(row, 0).toStdString());
+        }
+    }
+    return rows;
 }
 
 // Runs `body` on a worker thread while this (the UI) thread runs an event loop.
@@ -66,10 +81,11 @@ void ShutDownQtSurface(ControlSurface& surface) {
     static_cast<QtControlSurface&>(surface).Shutdown();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Qt, ControlSurfaceContract,
-    testing::Values(ContractTarget{"UiThread", MakeQtSurface, ShutDownQtSurface, true},
-                    ContractTarget{"Worker", MakeQtSurface, ShutDownQtSurface, true, RunOnWorker}));
+INSTANTIATE_TEST_SUITE_P(Qt, ControlSurfaceContract,
+                         testing::Values(ContractTarget{"UiThread", MakeQtSurface,
+                                                        ShutDownQtSurface, RowsOfTheWindow, true},
+                                         ContractTarget{"Worker", MakeQtSurface, ShutDownQtSurface,
+                                                        RowsOfTheWindow, true, RunOnWorker}));
 
 class QtControlSurfaceTest : public ::testing::Test {
 protected:
@@ -112,11 +128,11 @@ TEST_F(QtControlSurfaceTest, GbkTextsComeBackByteForByte) {
         EXPECT_EQ(surface_->CellText(0, 4), text);
         surface_->SetCaption(Control::标签11, text);
         EXPECT_EQ(surface_->Caption(Control::标签11), text);
-        const int index = surface_->ComboAddItem(Control::组合框_结束地区, text, 7);
+        surface_->ComboAddItem(Control::组合框_结束地区, text, 7);
+        const int index = surface_->ComboItemCount(Control::组合框_结束地区) - 1;
         EXPECT_EQ(surface_->ComboItemText(Control::组合框_结束地区, index), text);
-        const int row = surface_->InsertRow(-1, text);
-        EXPECT_EQ(row, surface_->RowCount() - 1);
-        EXPECT_EQ(surface_->CellText(row, 0), text);
+        surface_->InsertRow(-1, text);
+        EXPECT_EQ(surface_->CellText(surface_->RowCount() - 1, 0), text);
     }
     // What the user sees is the Unicode text.
     surface_->SetCellText(0, 4, Gbk("广东深圳"));
@@ -158,40 +174,67 @@ TEST_F(QtControlSurfaceTest, ControlsBehindTheOperations) {
     EXPECT_FALSE(window_->Widget(Control::组合框_性别)->isEnabled());
 }
 
-// ---- batches ----
+// ---- what a worker hands over ----
 
-TEST_F(QtControlSurfaceTest, AWorkersBatchRunsWholeOnTheUiThread) {
+TEST_F(QtControlSurfaceTest, AWorkersReadsTogetherRunWholeOnTheUiThread) {
     QThread* ui = QThread::currentThread();
     std::vector<std::string> log;  // written on the UI thread only
+    int rows = -1;
     RunOnWorker([&] {
-        surface_->RunBatch([&](ControlSurface& w) {
+        surface_->InsertRow(-1, "x");
+        surface_->ReadTogether([&](ControlSurface& w) {
             log.push_back(QThread::currentThread() == ui ? "on the UI thread" : "elsewhere");
             QMetaObject::invokeMethod(
                 window_.get(), [&] { log.push_back("event"); }, Qt::QueuedConnection);
-            w.HandlePendingEvents();  // nothing else runs inside a batch
-            w.InsertRow(-1, "x");
+            rows = w.RowCount();
             log.push_back("end");
         });
     });
     QCoreApplication::processEvents();
     EXPECT_EQ(log, (std::vector<std::string>{"on the UI thread", "end", "event"}));
-    EXPECT_EQ(window_->Results()->Rows().rowCount(), 1);
+    EXPECT_EQ(rows, 1);
+}
+
+// However much a worker hands over at once, the window's own events get their turn while it is
+// carried out: an event posted after a great many rows runs before the last of them is in.
+TEST_F(QtControlSurfaceTest, AGreatManyWritesAreCarriedOutInSlices) {
+    constexpr int kRows = 5000;
+    std::thread worker([&] {
+        ControlWrites rows;
+        for (int row = 0; row < kRows; ++row) {
+            rows.InsertRow(row, std::to_string(row));
+            rows.SetCellText(row, kColumnMemberId, "member");
+            rows.SetCaption(Control::标签11, std::to_string(row + 1));
+        }
+        surface_->Post(std::move(rows));
+    });
+    worker.join();
+    int rowsWhenTheEventRan = -1;
+    QMetaObject::invokeMethod(
+        window_.get(), [&] { rowsWhenTheEventRan = window_->Results()->Rows().rowCount(); },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(WaitFor([&] { return surface_->RowCount() == kRows; }));
+    EXPECT_GT(rowsWhenTheEventRan, 0);
+    EXPECT_LT(rowsWhenTheEventRan, kRows);
+    EXPECT_EQ(surface_->CellText(kRows - 1, 0), std::to_string(kRows - 1));
+    EXPECT_EQ(surface_->Caption(Control::标签11), std::to_string(kRows));
 }
 
 // A page of rows below the visible ones, with the count label after each row, reaches the
 // screen in one redraw of the box around the list and the label, not one for the label and
 // another for the scroll bar.
-TEST_F(QtControlSurfaceTest, ABatchOfRowsIsRedrawnOnce) {
+TEST_F(QtControlSurfaceTest, APageOfRowsIsRedrawnOnce) {
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    int rows = 0;  // the worker's own count
     auto appendPage = [&] {
-        surface_->RunBatch([](ControlSurface& w) {
-            for (int i = 0; i < 20; ++i) {
-                const int row = w.InsertRow(w.RowCount(), std::to_string(w.RowCount()));
-                w.SetCellText(row, 1, "member");
-                w.SetCaption(Control::标签11, std::to_string(w.RowCount()));
-            }
-        });
+        ControlWrites page;
+        for (int i = 0; i < 20; ++i, ++rows) {
+            page.InsertRow(rows, std::to_string(rows));
+            page.SetCellText(rows, 1, "member");
+            page.SetCaption(Control::标签11, std::to_string(rows + 1));
+        }
+        surface_->Post(std::move(page));
     };
     auto settle = [] {
         for (int i = 0; i < 5; ++i) {
@@ -356,13 +399,14 @@ std::future<Result> StartWaitingWorker(std::function<Result()> call) {
 
 TEST_F(QtControlSurfaceTest, ShutdownReleasesAWaitingWorkerAndTouchesNoWidget) {
     surface_->SetCaption(Control::标签11, "before");
-    auto caption = StartWaitingWorker<bool>([&] {
+    auto caption = StartWaitingWorker<std::string>([&] {
         surface_->SetCaption(Control::标签11, "after");
-        return true;
+        return surface_->Caption(Control::标签11);
     });
     surface_->Shutdown();
     ASSERT_EQ(caption.wait_for(std::chrono::seconds(2)), std::future_status::ready);
-    QCoreApplication::processEvents();  // the request arrives late: it must do nothing
+    EXPECT_EQ(caption.get(), "");
+    QCoreApplication::processEvents();  // what was handed over arrives late: it must do nothing
     EXPECT_EQ(window_->Label(Control::标签11)->text(), QString("before"));
 
     // Later calls from a worker return at once with neutral results.
@@ -410,19 +454,17 @@ TEST_F(QtControlSurfaceTest, ShutdownClosesAMessageBoxAndReleasesItsWorker) {
     EXPECT_TRUE(WaitFor([] { return OpenMessageBox() == nullptr; }));
 }
 
-// The UI thread takes up every request handed over so far at once; one that comes after a
-// shutdown in that same turn (the window closed inside a batch) must still do nothing.
-TEST_F(QtControlSurfaceTest, ARequestTakenUpBeforeAShutdownDoesNothingAfterIt) {
+// The UI thread takes up what is handed over in one turn; what comes after a shutdown in that
+// same turn (the window closed by something carried out before it) must still do nothing.
+TEST_F(QtControlSurfaceTest, WhatIsQueuedBehindAShutdownDoesNothing) {
     auto closing = StartWaitingWorker<bool>([&] {
-        surface_->RunBatch([&](ControlSurface&) { surface_->Shutdown(); });
+        surface_->ReadTogether([&](ControlSurface&) { surface_->Shutdown(); });
         return true;
     });
     std::atomic<bool> ran{false};
     auto late = StartWaitingWorker<bool>([&] {
-        surface_->RunBatch([&](ControlSurface& w) {
-            w.InsertRow(-1, "late");
-            ran = true;
-        });
+        surface_->InsertRow(-1, "late");
+        surface_->ReadTogether([&](ControlSurface&) { ran = true; });
         return true;
     });
     QCoreApplication::processEvents();
@@ -432,16 +474,21 @@ TEST_F(QtControlSurfaceTest, ARequestTakenUpBeforeAShutdownDoesNothingAfterIt) {
     EXPECT_EQ(window_->Results()->Rows().rowCount(), 0);
 }
 
-// A worker that keeps writing while the window closes under it: it ends promptly.
+// A worker that keeps writing pages and reading the count while the window closes under it: it
+// ends promptly.
 TEST_F(QtControlSurfaceTest, CloseDuringABusyWorker) {
     window_->show();
     std::atomic<bool> stop{false};
     std::atomic<int> rows{0};
     std::thread worker([&] {
         while (!surface_->IsShutDown() && !stop) {
-            const int row = surface_->InsertRow(-1, "r");
-            surface_->SetCellText(row, 1, Gbk("昵称"));
-            ++rows;
+            ControlWrites page;
+            for (int i = 0; i < 20; ++i) {
+                page.InsertRow(-1, "r");
+                page.SetCellText(rows + i, 1, Gbk("昵称"));
+            }
+            surface_->Post(std::move(page));
+            rows = surface_->RowCount();
         }
     });
     ASSERT_TRUE(WaitFor([&] { return rows.load() > 20; }));

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "common/gbk.h"
-#include "common/memory_control_surface.h"
 #include "common/program_directory.h"
+#include "controls/memory_control_surface.h"
 #include "regions/catalogue/region_catalogue.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {
@@ -52,7 +52,10 @@ public:
     }
 
     // Adds a start item with the given value and picks it.
-    Items PickValue(int value) { return Pick(controls.ComboAddItem(kStart, "x", value)); }
+    Items PickValue(int value) {
+        controls.ComboAddItem(kStart, "x", value);
+        return Pick(controls.ComboItemCount(kStart) - 1);
+    }
 
     int IndexOfValue(int value) {
         for (int i = 0; i < controls.ComboItemCount(kStart); ++i) {

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "common/gbk.h"
 #include "regions/catalogue/record_set.h"
 #include "regions/catalogue/region_catalogue.h"
 #include "regions/catalogue/region_database.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {

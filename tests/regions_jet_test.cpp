@@ -9,11 +9,11 @@
 #include <iterator>
 #include <vector>
 
-#include "common/gbk.h"
 #include "regions/jet/jet_header.h"
 #include "regions/jet/jet_reader.h"
 #include "regions/jet/jet_text.h"
 #include "support/jet_test_file.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {

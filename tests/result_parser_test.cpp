@@ -8,12 +8,12 @@
 #include <sstream>
 #include <thread>
 
-#include "common/gbk.h"
-#include "common/memory_control_surface.h"
+#include "controls/memory_control_surface.h"
 #include "search/member_entry_pattern.h"
 #include "search/page_cut.h"
 #include "search/regex_holder.h"
 #include "support/run_program.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {
@@ -226,9 +226,9 @@ TEST_F(ResultParserTest, EmptyHolderFindsNothing) {
 // Records the order of the writes to the list and the label.
 class RecordingSurface : public MemoryControlSurface {
 public:
-    int InsertRow(int index, const std::string& first) override {
+    void InsertRow(int index, const std::string& first) override {
         log.push_back("insert " + std::to_string(index) + " " + first);
-        return MemoryControlSurface::InsertRow(index, first);
+        MemoryControlSurface::InsertRow(index, first);
     }
     void SetCellText(int row, int column, const std::string& text) override {
         log.push_back("cell " + std::to_string(row) + "," + std::to_string(column));
@@ -262,29 +262,28 @@ TEST(ResultParser, WritesEachRowWholeBeforeTheNext) {
     EXPECT_EQ(controls.log, expected);
 }
 
-// Records how many rows each batch adds.
-class BatchRecordingSurface : public MemoryControlSurface {
+// Records how many rows each piece of writes handed over adds.
+class PieceRecordingSurface : public MemoryControlSurface {
 public:
-    void RunBatch(const std::function<void(ControlSurface&)>& batch) override {
+    void Post(ControlWrites writes) override {
         const int before = RowCount();
-        MemoryControlSurface::RunBatch(batch);
-        rowsPerBatch.push_back(RowCount() - before);
+        MemoryControlSurface::Post(std::move(writes));
+        rowsPerPiece.push_back(RowCount() - before);
     }
-    std::vector<int> rowsPerBatch;
+    std::vector<int> rowsPerPiece;
 };
 
-// The window gets a page's rows in one hand-off, and a huge block in pieces of a hundred rows,
-// each row whole with its label, in the order of the block.
-TEST(ResultParser, RowsReachTheWindowInBatches) {
+// The window gets a block's rows in one piece, however many there are (it carries them out a
+// slice at a time), each row whole with its label, in the order of the block.
+TEST(ResultParser, ABlocksRowsReachTheWindowInOnePiece) {
     RegexHolder regex;
     ASSERT_TRUE(regex.Create());
     struct Case {
         int entries;
-        std::vector<int> rowsPerBatch;
+        std::vector<int> rowsPerPiece;
     };
-    for (const Case& c :
-         {Case{1, {1}}, Case{20, {20}}, Case{100, {100}}, Case{250, {100, 100, 50}}, Case{0, {}}}) {
-        BatchRecordingSurface controls;
+    for (const Case& c : {Case{1, {1}}, Case{20, {20}}, Case{250, {250}}, Case{0, {}}}) {
+        PieceRecordingSurface controls;
         for (const char* item : {"请选择", "男", "女"}) {
             controls.ComboAddItem(Control::组合框_性别, Gbk(item));
         }
@@ -296,7 +295,7 @@ TEST(ResultParser, RowsReachTheWindowInBatches) {
             block += EntryHtml(entry);
         }
         ParseResultBlock(controls, regex, block);
-        EXPECT_EQ(controls.rowsPerBatch, c.rowsPerBatch) << c.entries << " entries";
+        EXPECT_EQ(controls.rowsPerPiece, c.rowsPerPiece) << c.entries << " entries";
         ASSERT_EQ(controls.RowCount(), c.entries);
         for (int row = 0; row < c.entries; ++row) {
             ASSERT_EQ(controls.CellText(row, 0), std::to_string(row));

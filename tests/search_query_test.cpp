@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "common/gbk.h"
-#include "common/memory_control_surface.h"
+#include "controls/memory_control_surface.h"
 #include "support/run_program.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {

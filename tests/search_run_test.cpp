@@ -2,28 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
-#include "common/gbk.h"
-#include "common/memory_control_surface.h"
-#include "common/option_lock.h"
+#include "controls/memory_control_surface.h"
+#include "controls/option_lock.h"
 #include "search/search_worker.h"
 #include "support/http_test_server.h"
 #include "support/jpeg_photo.h"
 #include "support/result_page.h"
 #include "support/temp_directory.h"
 #include "support/threads_cannot_start.h"
-#include "support/wait_for.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {
 
 using testing_support::HttpTestServer;
 using testing_support::MemberEntry;
-using testing_support::WaitFor;
 
 const char kSearchPath[] = "/search/getfastmdata.jsps";
 
@@ -134,46 +131,6 @@ TEST_F(SearchRunTest, WalksFiftyFivePagesAndNoMore) {
     EXPECT_EQ(controls_.Caption(Control::标签11), Gbk("已搜索到：110个美女"));
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{kSearchDone});
     EXPECT_TRUE(controls_.IsEnabled(Control::按钮1));
-}
-
-// Publishes the list's length after each hand-off, for a server on another thread, and tells
-// `onRows` of it.
-class RowWatchingSurface : public MemoryControlSurface {
-public:
-    void RunBatch(const std::function<void(ControlSurface&)>& batch) override {
-        MemoryControlSurface::RunBatch(batch);
-        rows = RowCount();
-        if (onRows) {
-            onRows(rows);
-        }
-    }
-    std::atomic<int> rows{0};
-    std::function<void(int rows)> onRows;
-};
-
-// The window's turn overlaps the server's: a page's rows reach the window while the server works
-// on the next page. The hand-off finds the next page's request at the server, and the server
-// answers it only once it sees the page before listed.
-TEST_F(SearchRunTest, APagesRowsAreListedWhileTheServerWorksOnTheNextPage) {
-    constexpr int kPages = 3;
-    constexpr auto kBound = std::chrono::seconds(2);
-    RowWatchingSurface controls;
-    service_.noResultPage = kPages + 1;
-    service_.override = [&](int page) {
-        WaitFor([&] { return controls.rows >= (page - 1) * service_.perPage; }, kBound);
-        return PageHtml(page);
-    };
-    std::vector<int> pagesListedWithTheNextRequestOut;
-    controls.onRows = [&](int rows) {
-        const int pagesListed = rows / service_.perPage;
-        if (WaitFor([&] { return PageRequests() > pagesListed; }, kBound)) {
-            pagesListedWithTheNextRequestOut.push_back(pagesListed);
-        }
-    };
-    FetchResultPages(controls, regex_, Prefix());
-    EXPECT_EQ(pagesListedWithTheNextRequestOut, (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(controls.RowCount(), kPages * service_.perPage);
-    EXPECT_EQ(PageRequests(), kPages + 1);
 }
 
 TEST_F(SearchRunTest, PagesWithoutBothMarkersAddNothing) {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/gbk.h"
 #include "support/temp_directory.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "common/gbk.h"
-#include "common/memory_control_surface.h"
+#include "controls/memory_control_surface.h"
 #include "support/temp_directory.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {
@@ -19,11 +19,11 @@ const char kDatabaseFailure[] =
 // Remembers which list each item went to, in order.
 class RecordingSurface : public MemoryControlSurface {
 public:
-    int ComboAddItem(Control list, const std::string& text, int value) override {
+    void ComboAddItem(Control list, const std::string& text, int value) override {
         if (order.empty() || order.back() != list) {
             order.push_back(list);
         }
-        return MemoryControlSurface::ComboAddItem(list, text, value);
+        MemoryControlSurface::ComboAddItem(list, text, value);
     }
     std::vector<Control> order;
 };

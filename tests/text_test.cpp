@@ -1,11 +1,11 @@
-#include "common/text.h"
+#include "text/text.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <random>
 
-#include "common/gbk.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {

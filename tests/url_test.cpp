@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/gbk.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 namespace {

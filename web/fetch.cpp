@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "common/text.h"
+#include "text/text.h"
 #include "web/http_exchange.h"
 #include "web/request_head.h"
 #include "web/url.h"
@@ -28,9 +28,6 @@ Bytes Fetch(const std::string& url, const FetchOptions& options) {
     request.proxy = options.proxy;
 
     HttpExchangeResult exchange = HttpExchange(request, options).Run();
-    if (options.whileUnderWay && !exchange.calledWhileUnderWay) {
-        options.whileUnderWay();
-    }
     if (options.statusCode) {
         *options.statusCode = exchange.status;
     }

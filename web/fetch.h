@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "common/bytes.h"
+#include "text/bytes.h"
 
 namespace miyoutong {
 
@@ -38,13 +38,11 @@ struct FetchOptions {
     // When supplied: empty when the whole answer arrived, otherwise a short English reason why
     // not ("Couldn't connect to server", "stalled", ...), for tools that report failures.
     std::string* failure = nullptr;
-    std::function<void()> handlePendingEvents;  // called before every read / between wait slices
-    // When supplied: called exactly once, on the fetch's thread. As soon as the request has gone
-    // out (or once the fetch has waited a slice for its connection), so that the caller's own
-    // work overlaps the server's; before the fetch returns when it never got that far. The
-    // fetch's time bounds run meanwhile.
-    std::function<void()> whileUnderWay;
-    // Polled between wait slices; true ends the fetch with the failure result at once.
+    // Called before every read and between wait slices: a fetch on the window's thread lets the
+    // window's pending events be handled there.
+    std::function<void()> handlePendingEvents;
+    // Polled between wait slices; true ends the fetch with the failure result at once (the
+    // caller's stop flag, for example).
     std::function<bool()> shouldAbort;
     FetchLimits limits;
 };

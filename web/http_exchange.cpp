@@ -317,17 +317,11 @@ bool HttpExchange::SetUp(Handles& handles) {
     return configured && curl_multi_add_handle(handles.multi.get(), e) == CURLM_OK;
 }
 
-bool HttpExchange::RequestSent() const {
-    long bytes = 0;
-    return curl_easy_getinfo(easy_, CURLINFO_REQUEST_SIZE, &bytes) == CURLE_OK && bytes > 0;
-}
-
 // Runs the transfer in wait slices, handling the caller's pending events and polling its stop
 // flag between them. The stall clock is ours: libcurl's low-speed check counts whole seconds of
 // a low average rate, where a stall here is no byte at all for the limit's milliseconds.
 HttpExchange::Ending HttpExchange::Transfer(CURLM* multi) {
     StallClock stall(options_.limits.stallTimeoutMs);
-    bool waited = false;
     while (true) {
         if (options_.handlePendingEvents) {
             options_.handlePendingEvents();
@@ -342,11 +336,6 @@ HttpExchange::Ending HttpExchange::Transfer(CURLM* multi) {
         if (running == 0) {
             return Ending::kFinished;
         }
-        if (options_.whileUnderWay && !calledWhileUnderWay_ && (RequestSent() || waited)) {
-            calledWhileUnderWay_ = true;
-            options_.whileUnderWay();
-            continue;  // the answer may have come meanwhile
-        }
         curl_off_t connectTime = 0;
         curl_off_t uploaded = 0;
         curl_easy_getinfo(easy_, CURLINFO_CONNECT_TIME_T, &connectTime);
@@ -355,7 +344,6 @@ HttpExchange::Ending HttpExchange::Transfer(CURLM* multi) {
             return Ending::kStalled;
         }
         curl_multi_poll(multi, nullptr, 0, kWaitSliceMs, nullptr);
-        waited = true;
     }
 }
 
@@ -364,7 +352,6 @@ HttpExchange::Ending HttpExchange::Transfer(CURLM* multi) {
 HttpExchangeResult HttpExchange::Collect(Handles& handles, Ending ending) {
     HttpExchangeResult result;
     result.sent = true;
-    result.calledWhileUnderWay = calledWhileUnderWay_;
     CURL* e = handles.easy.get();
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &result.status);
     CURLcode code = CURLE_OK;

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/bytes.h"
+#include "text/bytes.h"
 #include "web/fetch.h"
 
 namespace miyoutong {
@@ -32,9 +32,8 @@ struct HttpExchangeResult {
     Bytes body;         // empty after a failure; the bytes received when a read failed part-way
     std::optional<std::string> headerBlock;  // final response: status line and header lines
     long status = 0;
-    bool complete = false;             // the whole answer arrived
-    std::string failure;               // why not, when it did not
-    bool calledWhileUnderWay = false;  // the caller's work while under way has run
+    bool complete = false;  // the whole answer arrived
+    std::string failure;    // why not, when it did not
 };
 
 class HttpExchange {
@@ -55,7 +54,6 @@ private:
     Ending Transfer(CURLM* multi);
     HttpExchangeResult Collect(Handles& handles, Ending ending);
     std::string FailureReason(Ending ending, CURLcode code) const;
-    bool RequestSent() const;  // the request's head has gone out
 
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
@@ -70,7 +68,6 @@ private:
     Bytes body_;
     std::size_t receivedBytes_ = 0;  // header and body bytes, for the stall clock
     bool failed_ = false;            // body over the cap, headers without end, or aborted
-    bool calledWhileUnderWay_ = false;
 
     std::string block_;  // header block of the response being read
     bool inBlock_ = false;

@@ -1,6 +1,6 @@
 #include "web/request_head.h"
 
-#include "common/text.h"
+#include "text/text.h"
 
 namespace miyoutong {
 

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "common/gbk.h"
 #include "common/program_directory.h"
 #include "platform/shared_library.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 

@@ -1,7 +1,7 @@
 #include "app/startup/startup.h"
 
-#include "common/gbk.h"
 #include "search/option_lists.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/skin/skin.h"
-#include "common/control_surface.h"
+#include "controls/control_surface.h"
 #include "regions/catalogue/region_catalogue.h"
 #include "search/regex_holder.h"
 

@@ -22,7 +22,7 @@
 
 // moc cannot read the Chinese enumerator names.
 #ifndef Q_MOC_RUN
-#include "common/controls.h"
+#include "controls/controls.h"
 #endif
 
 class QCheckBox;

@@ -11,7 +11,7 @@
 #include <QPixmap>
 #include <memory>
 
-#include "common/bytes.h"
+#include "text/bytes.h"
 
 namespace miyoutong {
 

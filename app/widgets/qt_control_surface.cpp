@@ -15,8 +15,8 @@
 #include "app/widgets/main_window.h"
 #include "app/widgets/picture_box.h"
 #include "app/widgets/result_list.h"
-#include "common/gbk.h"
 #include "common/program_directory.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 
@@ -39,7 +39,12 @@ std::string ToGbk(const QString& text) {
 
 const QEvent::Type kRunTasksEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-// The UI thread's end of the hand-off: a wake-up event makes it run the posted tasks.
+// Writes (and tasks) the UI thread carries out in one turn of its event loop before it lets the
+// window's own events have theirs. A page of 20 rows is 180 writes; each costs the UI thread a
+// few microseconds, so a slice stays within a few milliseconds.
+constexpr std::size_t kWritesPerTurn = 500;
+
+// The UI thread's end of the hand-off: a wake-up event makes it run the queued work.
 class TaskReceiver : public QObject {
 public:
     TaskReceiver(std::mutex& mutex, std::function<void()> run)
@@ -70,7 +75,7 @@ QString DisplayText(const std::string& text) {
 
 QtControlSurface::QtControlSurface(MainWindow& window)
     : window_(&window),
-      context_(std::make_unique<TaskReceiver>(mutex_, [this] { RunPostedTasks(); })),
+      context_(std::make_unique<TaskReceiver>(mutex_, [this] { RunQueued(); })),
       opener_([](const std::string& url) {
           QDesktopServices::openUrl(QUrl(FromGbk(url), QUrl::TolerantMode));
       }),
@@ -85,11 +90,11 @@ QtControlSurface::~QtControlSurface() {
 }
 
 void QtControlSurface::Shutdown() {
-    std::deque<std::function<void()>> dropped;
+    std::deque<Queued> dropped;
     {
         std::lock_guard lock(mutex_);
         shutDown_ = true;
-        dropped.swap(tasks_);
+        dropped.swap(queue_);
     }
     finished_.notify_all();
     if (!OnUiThread()) {
@@ -123,16 +128,16 @@ bool QtControlSurface::OnUiThread() const {
     return QThread::currentThread() == context_->thread();
 }
 
-// Tasks travel in a queue under the surface's own mutex; the event posted to the UI thread only
-// wakes it. So everything a worker hands over is guarded by one lock that both sides take.
-bool QtControlSurface::Post(std::function<void()> task) {
+// The queue lives under the surface's own mutex; the event posted to the UI thread only wakes
+// it. So everything a worker hands over is guarded by one lock that both sides take.
+bool QtControlSurface::Enqueue(Queued queued) {
     QEvent* wakeUp = nullptr;
     {
         std::lock_guard lock(mutex_);
         if (shutDown_) {
             return false;
         }
-        tasks_.push_back(std::move(task));
+        queue_.push_back(std::move(queued));
         if (!wakeUpPosted_) {
             wakeUpPosted_ = true;
             wakeUp = new QEvent(kRunTasksEvent);
@@ -144,24 +149,66 @@ bool QtControlSurface::Post(std::function<void()> task) {
     return true;
 }
 
-// Runs what is there when the wake-up arrives; a task handed over meanwhile posts a wake-up of
-// its own, which Qt delivers only after the event loop's next turn. So a worker that keeps
-// handing over work cannot keep the window from its own events.
-void QtControlSurface::RunPostedTasks() {
-    std::deque<std::function<void()>> tasks;
-    {
-        std::lock_guard lock(mutex_);
-        tasks.swap(tasks_);
-        wakeUpPosted_ = false;
+bool QtControlSurface::Enqueue(std::function<void()> task) {
+    Queued queued;
+    queued.task = std::move(task);
+    return Enqueue(std::move(queued));
+}
+
+// Carries out up to kWritesPerTurn writes and tasks, in queue order. When more is queued, a new
+// wake-up goes out, which Qt delivers only after the event loop's next turn: a worker that hands
+// over a great deal at once cannot keep the window from its own events.
+void QtControlSurface::RunQueued() {
+    const auto rows = [this] {
+        return window_.isNull() ? 0 : window_->Results()->Rows().rowCount();
+    };
+    const int rowsBefore = rows();
+    std::size_t budget = kWritesPerTurn;
+    bool more = false;
+    while (!more) {
+        Queued next;
+        {
+            std::lock_guard lock(mutex_);
+            if (shutDown_ || queue_.empty()) {
+                wakeUpPosted_ = false;
+                break;
+            }
+            more = budget == 0;
+            if (more) {
+                break;
+            }
+            next = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        if (next.task) {
+            next.task();
+            --budget;
+            continue;
+        }
+        const std::size_t end = std::min(next.writes.Size(), next.done + budget);
+        next.writes.ApplyTo(*this, next.done, end);
+        budget -= end - next.done;
+        next.done = end;
+        if (next.done < next.writes.Size()) {
+            std::lock_guard lock(mutex_);
+            if (!shutDown_) {
+                queue_.push_front(std::move(next));
+            }
+        }
     }
-    for (std::function<void()>& task : tasks) {
-        task();
+    // Rows added are placed now, not on the list's own timer: the window then redraws what the
+    // slice changed (the count label, the scroll bar) in one pass.
+    if (!window_.isNull() && rows() != rowsBefore) {
+        window_->Results()->LayOutPendingRows();
+    }
+    if (more) {
+        QCoreApplication::postEvent(context_.get(), new QEvent(kRunTasksEvent));
     }
 }
 
 void QtControlSurface::RunOnUiThread(const std::function<void()>& work) {
     auto request = std::make_shared<Request>();
-    const bool posted = Post([this, request, &work] {
+    const bool queued = Enqueue([this, request, &work] {
         {
             std::lock_guard lock(mutex_);
             if (shutDown_) {
@@ -169,37 +216,24 @@ void QtControlSurface::RunOnUiThread(const std::function<void()>& work) {
             }
             request->running = true;
         }
-        redrawFollows_ = false;
         if (!window_.isNull()) {
             work();
         }
-        const bool redrawFollows = redrawFollows_;
-        std::unique_lock lock(mutex_);
-        request->done = true;
-        lock.unlock();
-        finished_.notify_all();
-        // Before a redraw the worker goes first: where the system runs both threads on one core,
-        // it would otherwise wait for the redraw of what it has just changed before it could go
-        // on (send its next request), a millisecond or more. The worker is already woken and
-        // needs nothing but the lock, so this wait ends as soon as it is scheduled; it costs two
-        // more thread switches, which is why a hand-off that changes nothing on screen skips it.
-        if (redrawFollows) {
-            lock.lock();
-            resumed_.wait(lock, [&] { return request->resumed; });
+        {
+            std::lock_guard lock(mutex_);
+            request->done = true;
         }
+        finished_.notify_all();
     });
-    if (!posted) {
+    if (!queued) {
         return;
     }
     std::unique_lock lock(mutex_);
     finished_.wait(lock, [&] { return request->done || (shutDown_ && !request->running); });
-    request->resumed = true;
-    lock.unlock();
-    resumed_.notify_all();
 }
 
 template <typename Result, typename Body>
-Result QtControlSurface::Call(Result fallback, Body body) {
+Result QtControlSurface::Read(Result fallback, Body body) {
     if (OnUiThread()) {
         if (IsShutDown() || window_.isNull()) {
             return fallback;
@@ -212,22 +246,39 @@ Result QtControlSurface::Call(Result fallback, Body body) {
 }
 
 template <typename Body>
-void QtControlSurface::CallVoid(Body body) {
-    Call(false, [body = std::move(body)](MainWindow& window) mutable {
-        body(window);
-        return true;
+void QtControlSurface::Write(Body body) {
+    if (OnUiThread()) {
+        if (!IsShutDown() && !window_.isNull()) {
+            body(*window_);
+        }
+        return;
+    }
+    Enqueue([this, body = std::move(body)]() mutable {
+        if (!window_.isNull()) {
+            body(*window_);
+        }
     });
 }
 
+void QtControlSurface::Post(ControlWrites writes) {
+    if (OnUiThread()) {
+        writes.ApplyTo(*this);
+        return;
+    }
+    Queued queued;
+    queued.writes = std::move(writes);
+    Enqueue(std::move(queued));
+}
+
 int QtControlSurface::ComboSelection(Control list) {
-    return Call(-1, [list](MainWindow& w) {
+    return Read(-1, [list](MainWindow& w) {
         QComboBox* combo = w.ComboBox(list);
         return combo ? combo->currentIndex() : -1;
     });
 }
 
 int QtControlSurface::ComboItemValue(Control list, int index) {
-    return Call(-1, [list, index](MainWindow& w) {
+    return Read(-1, [list, index](MainWindow& w) {
         QComboBox* combo = w.ComboBox(list);
         if (!combo || index < 0 || index >= combo->count()) {
             return -1;
@@ -236,23 +287,21 @@ int QtControlSurface::ComboItemValue(Control list, int index) {
     });
 }
 
-int QtControlSurface::ComboAddItem(Control list, const std::string& text, int value) {
-    return Call(-1, [list, text = FromGbk(text), value](MainWindow& w) {
-        QComboBox* combo = w.ComboBox(list);
-        if (!combo) {
-            return -1;
+void QtControlSurface::ComboAddItem(Control list, const std::string& text, int value) {
+    Write([list, text = FromGbk(text), value](MainWindow& w) {
+        if (QComboBox* combo = w.ComboBox(list)) {
+            combo->addItem(text, value);
+            // A QComboBox selects the first item added to it; the list's selection stays as it
+            // was.
+            if (combo->count() == 1) {
+                combo->setCurrentIndex(-1);
+            }
         }
-        combo->addItem(text, value);
-        // A QComboBox selects the first item added to it; the list's selection stays as it was.
-        if (combo->count() == 1) {
-            combo->setCurrentIndex(-1);
-        }
-        return combo->count() - 1;
     });
 }
 
 void QtControlSurface::ComboClear(Control list) {
-    CallVoid([list](MainWindow& w) {
+    Write([list](MainWindow& w) {
         if (QComboBox* combo = w.ComboBox(list)) {
             combo->clear();
         }
@@ -260,7 +309,7 @@ void QtControlSurface::ComboClear(Control list) {
 }
 
 void QtControlSurface::ComboSelect(Control list, int index) {
-    CallVoid([list, index](MainWindow& w) {
+    Write([list, index](MainWindow& w) {
         if (QComboBox* combo = w.ComboBox(list)) {
             combo->setCurrentIndex(index < 0 ? -1 : std::min(index, combo->count() - 1));
         }
@@ -268,14 +317,14 @@ void QtControlSurface::ComboSelect(Control list, int index) {
 }
 
 int QtControlSurface::ComboItemCount(Control list) {
-    return Call(0, [list](MainWindow& w) {
+    return Read(0, [list](MainWindow& w) {
         QComboBox* combo = w.ComboBox(list);
         return combo ? combo->count() : 0;
     });
 }
 
 std::string QtControlSurface::ComboItemText(Control list, int index) {
-    return Call(std::string(), [list, index](MainWindow& w) {
+    return Read(std::string(), [list, index](MainWindow& w) {
         QComboBox* combo = w.ComboBox(list);
         if (!combo || index < 0 || index >= combo->count()) {
             return std::string();
@@ -285,14 +334,14 @@ std::string QtControlSurface::ComboItemText(Control list, int index) {
 }
 
 int QtControlSurface::CheckState(Control box) {
-    return Call(0, [box](MainWindow& w) {
+    return Read(0, [box](MainWindow& w) {
         QCheckBox* check = w.CheckBox(box);
         return check && check->isChecked() ? 1 : 0;
     });
 }
 
 void QtControlSurface::SetChecked(Control box, bool checked) {
-    CallVoid([box, checked](MainWindow& w) {
+    Write([box, checked](MainWindow& w) {
         if (QCheckBox* check = w.CheckBox(box)) {
             check->setChecked(checked);
         }
@@ -300,18 +349,18 @@ void QtControlSurface::SetChecked(Control box, bool checked) {
 }
 
 void QtControlSurface::SetEnabled(Control control, bool enabled) {
-    CallVoid([control, enabled](MainWindow& w) { w.Widget(control)->setEnabled(enabled); });
+    Write([control, enabled](MainWindow& w) { w.Widget(control)->setEnabled(enabled); });
 }
 
 bool QtControlSurface::IsEnabled(Control control) {
     // The control's own state, not that of its container.
-    return Call(false, [control](MainWindow& w) {
+    return Read(false, [control](MainWindow& w) {
         return !w.Widget(control)->testAttribute(Qt::WA_ForceDisabled);
     });
 }
 
 void QtControlSurface::SetCaption(Control control, const std::string& text) {
-    CallVoid([control, text = FromGbk(text)](MainWindow& w) {
+    Write([control, text = FromGbk(text)](MainWindow& w) {
         QWidget* widget = w.Widget(control);
         if (auto* label = qobject_cast<QLabel*>(widget)) {
             label->setText(text);
@@ -324,7 +373,7 @@ void QtControlSurface::SetCaption(Control control, const std::string& text) {
 }
 
 std::string QtControlSurface::Caption(Control control) {
-    return Call(std::string(), [control](MainWindow& w) {
+    return Read(std::string(), [control](MainWindow& w) {
         QWidget* widget = w.Widget(control);
         if (auto* label = qobject_cast<QLabel*>(widget)) {
             return ToGbk(label->text());
@@ -343,37 +392,37 @@ std::string QtControlSurface::Caption(Control control) {
 }
 
 void QtControlSurface::SetPicture(const Bytes& bytes) {
-    CallVoid([bytes](MainWindow& w) { w.Picture()->SetPicture(bytes); });
+    Write([bytes](MainWindow& w) { w.Picture()->SetPicture(bytes); });
 }
 
 int QtControlSurface::RowCount() {
-    return Call(0, [](MainWindow& w) { return w.Results()->Rows().rowCount(); });
+    return Read(0, [](MainWindow& w) { return w.Results()->Rows().rowCount(); });
 }
 
-int QtControlSurface::InsertRow(int index, const std::string& firstColumn) {
-    return Call(-1, [index, text = FromGbk(firstColumn)](MainWindow& w) {
-        return w.Results()->Rows().InsertRow(index, text);
+void QtControlSurface::InsertRow(int index, const std::string& firstColumn) {
+    Write([index, text = FromGbk(firstColumn)](MainWindow& w) {
+        w.Results()->Rows().InsertRow(index, text);
     });
 }
 
 std::string QtControlSurface::CellText(int row, int column) {
-    return Call(std::string(), [row, column](MainWindow& w) {
+    return Read(std::string(), [row, column](MainWindow& w) {
         return ToGbk(w.Results()->Rows().Text(row, column));
     });
 }
 
 void QtControlSurface::SetCellText(int row, int column, const std::string& text) {
-    CallVoid([row, column, text = FromGbk(text)](MainWindow& w) {
+    Write([row, column, text = FromGbk(text)](MainWindow& w) {
         w.Results()->Rows().SetText(row, column, text);
     });
 }
 
 void QtControlSurface::DeleteAllRows() {
-    CallVoid([](MainWindow& w) { w.Results()->Rows().Clear(); });
+    Write([](MainWindow& w) { w.Results()->Rows().Clear(); });
 }
 
 int QtControlSurface::RowSelection() {
-    return Call(-1, [](MainWindow& w) { return w.Results()->SelectedRow(); });
+    return Read(-1, [](MainWindow& w) { return w.Results()->SelectedRow(); });
 }
 
 int QtControlSurface::ResultWhenDismissed(int flags) {
@@ -451,7 +500,7 @@ int QtControlSurface::ShowMessage(const std::string& text, int flags,
     // modality, and the worker waits for its button.
     auto pending = std::make_shared<PendingAnswer>();
     const int dismissed = ResultWhenDismissed(flags);
-    const bool posted = Post([this, pending, text, flags, title] {
+    const bool posted = Enqueue([this, pending, text, flags, title] {
         auto finish = [this, pending](std::optional<int> result) {
             {
                 std::lock_guard lock(mutex_);
@@ -485,7 +534,7 @@ int QtControlSurface::ShowMessage(const std::string& text, int flags,
 }
 
 void QtControlSurface::HandlePendingEvents() {
-    if (OnUiThread() && batchDepth_ == 0) {
+    if (OnUiThread()) {
         QCoreApplication::processEvents();
     }
 }
@@ -499,7 +548,7 @@ void QtControlSurface::OpenAddress(const std::string& url) {
     if (!opener) {
         return;
     }
-    CallVoid([opener, url](MainWindow&) { opener(url); });
+    Write([opener, url](MainWindow&) { opener(url); });
 }
 
 std::string QtControlSurface::ProgramDirectory() {
@@ -508,24 +557,11 @@ std::string QtControlSurface::ProgramDirectory() {
     return programDirectory_;
 }
 
-void QtControlSurface::RunBatch(const std::function<void(ControlSurface&)>& batch) {
-    auto rows = [this] { return window_.isNull() ? 0 : window_->Results()->Rows().rowCount(); };
-    auto run = [this, &batch, &rows] {
-        const int rowsBefore = rows();
-        ++batchDepth_;
-        batch(*this);
-        --batchDepth_;
-        // Rows the batch added are placed now, not on the list's own timer: the window then
-        // redraws the batch's changes (the count label, the scroll bar) in one pass.
-        if (batchDepth_ == 0 && !window_.isNull() && rows() != rowsBefore) {
-            window_->Results()->LayOutPendingRows();
-            redrawFollows_ = true;
-        }
-    };
+void QtControlSurface::ReadTogether(const std::function<void(ControlSurface&)>& reads) {
     if (!OnUiThread()) {
-        RunOnUiThread(run);
+        RunOnUiThread([&] { reads(*this); });
     } else if (!IsShutDown() && !window_.isNull()) {
-        run();
+        reads(*this);
     }
 }
 

@@ -2,13 +2,14 @@
 
 // The control surface over the real main window. Every operation may be called from the UI
 // thread, where it acts at once, or from a worker thread, where it is carried out on the UI
-// thread while the worker waits.
+// thread: the worker's writes travel in one queue with its reads and message boxes, in order; a
+// write is queued and the worker goes on, a read or a message box waits for its answer. The UI
+// thread carries out what is queued a slice at a time, so that the window's own events get their
+// turn between slices however much a worker hands over at once.
 //
-// RunBatch carries a whole sequence of operations over as one hand-off, and the worker waits
-// once: the UI thread runs it without handling other events in between.
-//
-// Shutdown() ends all of that: waiting and later calls from any thread return at once with a
-// neutral result (0, -1, empty text) and never touch a widget, and open message boxes close. It
+// Shutdown() ends all of that: what is queued is dropped, waiting and later calls from any thread
+// return at once with a neutral result (0, -1, empty text) and never touch a widget, and open
+// message boxes close. It
 // runs by itself when the window accepts a close or is destroyed, and from the destructor. The
 // owner keeps the surface alive until every worker that uses it has been joined, and calls
 // Shutdown() before joining one, so that a worker waiting for the UI thread cannot hold it up.
@@ -23,7 +24,7 @@
 #include <mutex>
 #include <vector>
 
-#include "common/control_surface.h"
+#include "controls/control_surface.h"
 
 class QMessageBox;
 class QObject;
@@ -50,9 +51,11 @@ public:
     // Replaces the executable's folder as the program directory.
     void SetProgramDirectory(std::string directory);
 
+    void Post(ControlWrites writes) override;
+
     int ComboSelection(Control list) override;
     int ComboItemValue(Control list, int index) override;
-    int ComboAddItem(Control list, const std::string& text, int value = 0) override;
+    void ComboAddItem(Control list, const std::string& text, int value = 0) override;
     void ComboClear(Control list) override;
     void ComboSelect(Control list, int index) override;
     int ComboItemCount(Control list) override;
@@ -70,7 +73,7 @@ public:
     void SetPicture(const Bytes& bytes) override;
 
     int RowCount() override;
-    int InsertRow(int index, const std::string& firstColumn) override;
+    void InsertRow(int index, const std::string& firstColumn) override;
     std::string CellText(int row, int column) override;
     void SetCellText(int row, int column, const std::string& text) override;
     void DeleteAllRows() override;
@@ -81,18 +84,22 @@ public:
     void HandlePendingEvents() override;
     void OpenAddress(const std::string& url) override;
     std::string ProgramDirectory() override;
-    void RunBatch(const std::function<void(ControlSurface&)>& batch) override;
+    void ReadTogether(const std::function<void(ControlSurface&)>& reads) override;
 
 private:
-    // One hand-off to the UI thread. The UI thread claims it (running) before it starts the work,
-    // unless shutdown came first; the worker waits until it is done, or until shutdown when it
-    // was never claimed. So the work reaches the worker's stack only while the worker waits.
-    // When the work added rows, the UI thread waits until the worker has taken up its own work
-    // again (resumed) before it redraws them.
+    // What the queue to the UI thread holds: writes handed over in one piece, of which `done`
+    // have been carried out, or one task (a read, a message box, a write made alone).
+    struct Queued {
+        ControlWrites writes;
+        std::size_t done = 0;
+        std::function<void()> task;
+    };
+    // A read waiting for the UI thread. The UI thread claims it (running) before it starts the
+    // work, unless shutdown came first; the worker waits until it is done, or until shutdown when
+    // it was never claimed. So the work reaches the worker's stack only while the worker waits.
     struct Request {
         bool running = false;
         bool done = false;
-        bool resumed = false;
     };
     // A message box's answer, or nothing when shutdown came first.
     struct PendingAnswer {
@@ -101,18 +108,20 @@ private:
     };
 
     bool OnUiThread() const;
-    // Hands `task` to the UI thread; false after shutdown.
-    bool Post(std::function<void()> task);
-    // On the UI thread: runs the tasks handed over so far.
-    void RunPostedTasks();
+    // Queues `queued` for the UI thread; false after shutdown.
+    bool Enqueue(Queued queued);
+    bool Enqueue(std::function<void()> task);
+    // On the UI thread: carries out one slice of what is queued.
+    void RunQueued();
     // On a worker: has `work` carried out on the UI thread and waits for its end. After
     // shutdown, or without a window, the work does not run.
     void RunOnUiThread(const std::function<void()>& work);
-    // Carries out body(window) on the UI thread and gives its result; `fallback` after shutdown.
+    // Reads body(window) on the UI thread; `fallback` after shutdown.
     template <typename Result, typename Body>
-    Result Call(Result fallback, Body body);
+    Result Read(Result fallback, Body body);
+    // Carries out body(window) on the UI thread: at once there, queued from a worker.
     template <typename Body>
-    void CallVoid(Body body);
+    void Write(Body body);
 
     int ShowModalMessage(const std::string& text, int flags, const std::string& caption);
     QMessageBox* MakeMessageBox(const std::string& text, int flags, const std::string& caption);
@@ -125,16 +134,13 @@ private:
     std::unique_ptr<QObject> context_;
 
     std::condition_variable finished_;
-    std::condition_variable resumed_;
     bool shutDown_ = false;
-    std::deque<std::function<void()>> tasks_;
+    std::deque<Queued> queue_;
     bool wakeUpPosted_ = false;
     AddressOpener opener_;
     std::string programDirectory_;
 
     std::vector<QPointer<QMessageBox>> boxes_;  // UI thread only
-    int batchDepth_ = 0;                        // UI thread only: batches running
-    bool redrawFollows_ = false;                // UI thread only: the batch added rows
 };
 
 }  // namespace miyoutong

@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-#include "common/result_columns.h"
+#include "controls/result_columns.h"
 
 namespace miyoutong {
 

@@ -31,8 +31,8 @@
 #include "app/widgets/result_list.h"
 #include "bench/support/child_process.h"
 #include "bench/support/ui_gap_monitor.h"
-#include "common/gbk.h"
 #include "support/paint_counter.h"
+#include "text/gbk.h"
 
 namespace miyoutong::bench {
 

@@ -5,8 +5,8 @@
 #include <climits>
 #include <string_view>
 
-#include "common/text.h"
 #include "regions/catalogue/region_database.h"
+#include "text/text.h"
 
 namespace miyoutong {
 

@@ -1,8 +1,8 @@
 #include "regions/catalogue/region_catalogue.h"
 
-#include "common/gbk.h"
 #include "common/program_directory.h"
-#include "common/text.h"
+#include "text/gbk.h"
+#include "text/text.h"
 
 namespace miyoutong {
 

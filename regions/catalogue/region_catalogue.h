@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/control_surface.h"
+#include "controls/control_surface.h"
 #include "regions/catalogue/record_set.h"
 #include "regions/catalogue/region_database.h"
 

@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "common/gbk.h"
 #include "regions/catalogue/region_file.h"
 #include "regions/jet/jet_header.h"
 #include "regions/jet/jet_reader.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 

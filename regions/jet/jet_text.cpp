@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "common/utf8.h"
+#include "text/utf8.h"
 
 namespace miyoutong {
 

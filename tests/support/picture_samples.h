@@ -11,7 +11,7 @@
 #include <QImage>
 #include <algorithm>
 
-#include "common/bytes.h"
+#include "text/bytes.h"
 
 namespace miyoutong::testing_support {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/gbk.h"
+#include "text/gbk.h"
 
 namespace miyoutong::testing_support {
 

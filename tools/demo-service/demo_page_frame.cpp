@@ -1,6 +1,6 @@
 #include "tools/demo-service/demo_page_frame.h"
 
-#include "common/gbk.h"
+#include "text/gbk.h"
 
 namespace miyoutong::demo {
 

@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "common/gbk.h"
-#include "common/text.h"
 #include "regions/catalogue/record_set.h"
 #include "regions/catalogue/region_database.h"
+#include "text/gbk.h"
+#include "text/text.h"
 
 namespace miyoutong::demo {
 

@@ -1,4 +1,4 @@
-#include "common/controls.h"
+#include "controls/controls.h"
 
 #include <algorithm>
 

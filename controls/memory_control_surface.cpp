@@ -1,8 +1,8 @@
-#include "common/memory_control_surface.h"
+#include "controls/memory_control_surface.h"
 
 #include <algorithm>
 
-#include "common/gbk.h"
+#include "text/gbk.h"
 
 namespace miyoutong {
 
@@ -34,14 +34,12 @@ int MemoryControlSurface::ComboItemValue(Control list, int index) {
     return combo.items[index].second;
 }
 
-int MemoryControlSurface::ComboAddItem(Control list, const std::string& text, int value) {
+void MemoryControlSurface::ComboAddItem(Control list, const std::string& text, int value) {
     std::lock_guard lock(mutex_);
     if (shutDown_) {
-        return -1;
+        return;
     }
-    Combo& combo = ComboOf(list);
-    combo.items.emplace_back(text, value);
-    return static_cast<int>(combo.items.size()) - 1;
+    ComboOf(list).items.emplace_back(text, value);
 }
 
 void MemoryControlSurface::ComboClear(Control list) {
@@ -146,17 +144,16 @@ int MemoryControlSurface::RowCount() {
     return static_cast<int>(rows_.size());
 }
 
-int MemoryControlSurface::InsertRow(int index, const std::string& firstColumn) {
+void MemoryControlSurface::InsertRow(int index, const std::string& firstColumn) {
     std::lock_guard lock(mutex_);
     if (shutDown_) {
-        return -1;
+        return;
     }
     const int count = static_cast<int>(rows_.size());
     const int at = index < 0 || index > count ? count : index;
     Row row;
     row[0] = firstColumn;
     rows_.insert(rows_.begin() + at, row);
-    return at;
 }
 
 std::string MemoryControlSurface::CellText(int row, int column) {
@@ -240,9 +237,13 @@ std::string MemoryControlSurface::ProgramDirectory() {
     return programDirectory_;
 }
 
-void MemoryControlSurface::RunBatch(const std::function<void(ControlSurface&)>& batch) {
+void MemoryControlSurface::Post(ControlWrites writes) {
+    writes.ApplyTo(*this);
+}
+
+void MemoryControlSurface::ReadTogether(const std::function<void(ControlSurface&)>& reads) {
     if (!IsShutDown()) {
-        batch(*this);
+        reads(*this);
     }
 }
 
@@ -279,6 +280,15 @@ void MemoryControlSurface::SetPendingEventsHook(std::function<void()> hook) {
 Bytes MemoryControlSurface::Picture() {
     std::lock_guard lock(mutex_);
     return picture_;
+}
+
+std::vector<std::string> MemoryControlSurface::FirstColumnTexts() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> texts;
+    for (const Row& row : rows_) {
+        texts.push_back(row[0]);
+    }
+    return texts;
 }
 
 std::vector<ShownMessage> MemoryControlSurface::Messages() {

@@ -2,9 +2,10 @@
 
 // The control surface held in memory, for tests and tools that run the program's logic without a
 // window. It behaves as the real window at every edge, records what the platform services were
-// asked to do, and answers message boxes from a queue of scripted results (OK when empty). A batch
-// runs at once on the calling thread. After Shutdown(), as with the window's, every operation does
-// nothing and gives a neutral result (0, -1, empty text), and a batch runs nothing.
+// asked to do, and answers message boxes from a queue of scripted results (OK when empty). Every
+// operation acts at once on the calling thread, posted writes and reads together included. After
+// Shutdown(), as with the window's, every operation does nothing and gives a neutral result (0,
+// -1, empty text).
 
 #include <array>
 #include <deque>
@@ -12,7 +13,7 @@
 #include <mutex>
 #include <vector>
 
-#include "common/control_surface.h"
+#include "controls/control_surface.h"
 
 namespace miyoutong {
 
@@ -26,9 +27,11 @@ class MemoryControlSurface : public ControlSurface {
 public:
     MemoryControlSurface();
 
+    void Post(ControlWrites writes) override;
+
     int ComboSelection(Control list) override;
     int ComboItemValue(Control list, int index) override;
-    int ComboAddItem(Control list, const std::string& text, int value = 0) override;
+    void ComboAddItem(Control list, const std::string& text, int value = 0) override;
     void ComboClear(Control list) override;
     void ComboSelect(Control list, int index) override;
     int ComboItemCount(Control list) override;
@@ -46,7 +49,7 @@ public:
     void SetPicture(const Bytes& bytes) override;
 
     int RowCount() override;
-    int InsertRow(int index, const std::string& firstColumn) override;
+    void InsertRow(int index, const std::string& firstColumn) override;
     std::string CellText(int row, int column) override;
     void SetCellText(int row, int column, const std::string& text) override;
     void DeleteAllRows() override;
@@ -57,7 +60,7 @@ public:
     void HandlePendingEvents() override;
     void OpenAddress(const std::string& url) override;
     std::string ProgramDirectory() override;
-    void RunBatch(const std::function<void(ControlSurface&)>& batch) override;
+    void ReadTogether(const std::function<void(ControlSurface&)>& reads) override;
 
     void Shutdown();
     bool IsShutDown();
@@ -69,6 +72,8 @@ public:
     // Called on every HandlePendingEvents, for tests that act "while events are handled".
     void SetPendingEventsHook(std::function<void()> hook);
     Bytes Picture();
+    // Column 0 of every row, also after shutdown.
+    std::vector<std::string> FirstColumnTexts();
     std::vector<ShownMessage> Messages();
     std::vector<std::string> OpenedAddresses();
     int PendingEventsCount();

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "common/control_surface.h"
+#include "controls/control_surface.h"
 
 namespace miyoutong {
 

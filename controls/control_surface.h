@@ -5,17 +5,18 @@
 // calls (message box, pending events, browser, program directory). The Qt main window implements
 // it; MemoryControlSurface implements it for tests of the Qt-free code.
 //
-// An implementation may be called from the UI thread and from the search worker. The Qt one
-// carries a worker's call over to the UI thread and waits for it; RunBatch carries a whole
-// sequence of calls over at once.
+// An implementation may be called from the UI thread, where every operation acts at once, and
+// from the search worker, whose operations are carried out on the UI thread in the order the
+// worker makes them: a write (ControlWriter, Post) is handed over and the worker goes on; a read
+// and a message box wait for their answer, and a read sees every write handed over before it.
 
 #include <functional>
 #include <optional>
 #include <string>
 
-#include "common/bytes.h"
-#include "common/controls.h"
-#include "common/result_columns.h"
+#include "controls/control_writer.h"
+#include "controls/control_writes.h"
+#include "controls/result_columns.h"
 
 namespace miyoutong {
 
@@ -26,50 +27,37 @@ inline constexpr int kMessageIconInformation = 64;
 inline constexpr int kMessageResultOk = 0;
 inline constexpr int kMessageResultCancel = 1;
 
-class ControlSurface {
+class ControlSurface : public ControlWriter {
 public:
-    virtual ~ControlSurface() = default;
+    // Hands the writes over as one piece, after everything handed over before.
+    virtual void Post(ControlWrites writes) = 0;
 
-    // Drop-down lists. Indices are 0-based; -1 means no selection.
+    // Drop-down lists. -1 means no selection.
     virtual int ComboSelection(Control list) = 0;
     // The value stored with the item; -1 for an index outside the list.
     virtual int ComboItemValue(Control list, int index) = 0;
-    // Appends the item and returns its index.
-    virtual int ComboAddItem(Control list, const std::string& text, int value = 0) = 0;
-    virtual void ComboClear(Control list) = 0;
-    // An index past the last item selects the last item (nothing on an empty list); -1 and
-    // below select nothing.
-    virtual void ComboSelect(Control list, int index) = 0;
     virtual int ComboItemCount(Control list) = 0;
     virtual std::string ComboItemText(Control list, int index) = 0;
 
     // Check boxes: 1 when ticked, otherwise 0.
     virtual int CheckState(Control box) = 0;
-    virtual void SetChecked(Control box, bool checked) = 0;
 
-    // Any control. A disabled control ignores the user but keeps its items, selection and tick
-    // state, which can still be read and set.
-    virtual void SetEnabled(Control control, bool enabled) = 0;
+    // The control's own state, not that of its container.
     virtual bool IsEnabled(Control control) = 0;
 
-    // Labels and other captioned controls.
-    virtual void SetCaption(Control control, const std::string& text) = 0;
     virtual std::string Caption(Control control) = 0;
-
-    // Picture box 图片框1: shows the picture the bytes hold; empty or unknown bytes clear it.
-    virtual void SetPicture(const Bytes& bytes) = 0;
 
     // Result list 超级列表框1.
     virtual int RowCount() = 0;
-    // Inserts a row at `index`, or at the end when `index` is negative or past the end; returns
-    // the new row's index.
-    virtual int InsertRow(int index, const std::string& firstColumn) = 0;
     // Empty text for a row or column that does not exist (row -1 included).
     virtual std::string CellText(int row, int column) = 0;
-    virtual void SetCellText(int row, int column, const std::string& text) = 0;
-    virtual void DeleteAllRows() = 0;
     // Index of the first selected row, -1 when none.
     virtual int RowSelection() = 0;
+
+    // Runs `reads` on the UI thread after every write handed over before it, whole, and waits for
+    // its end: several reads in one hand-off. On the UI thread it runs at once. `reads` only reads
+    // (through the surface it is given); a surface that has shut down runs nothing.
+    virtual void ReadTogether(const std::function<void(ControlSurface&)>& reads) = 0;
 
     // A message box without owner; blocks the caller only. Without a caption the caption is
     // "信息：". Returns kMessageResultOk, kMessageResultCancel, ...
@@ -81,13 +69,6 @@ public:
     virtual void OpenAddress(const std::string& url) = 0;
     // The folder of the program, without a trailing separator.
     virtual std::string ProgramDirectory() = 0;
-
-    // Runs `batch` against this surface on the UI thread, whole, before the UI thread handles
-    // anything else; the caller waits for its end. On the UI thread it runs at once. A surface
-    // that has shut down runs nothing and returns. Every operation the batch makes acts as it
-    // would outside one (a read sees the writes before it); it must not handle pending events.
-    // This default, for a surface without a UI thread of its own, just runs it.
-    virtual void RunBatch(const std::function<void(ControlSurface&)>& batch) { batch(*this); }
 };
 
 }  // namespace miyoutong

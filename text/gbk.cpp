@@ -1,4 +1,4 @@
-#include "common/gbk.h"
+#include "text/gbk.h"
 
 #include <algorithm>
 #include <array>
@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "common/utf8.h"
+#include "text/utf8.h"
 
 namespace miyoutong {
 namespace {
-#include "common/gbk_table.inc"
+#include "text/gbk_table.inc"
 }  // namespace
 }  // namespace miyoutong
 
