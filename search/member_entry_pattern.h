@@ -14,7 +14,7 @@ inline constexpr std::string_view kMemberEntryPattern =
 
 inline constexpr int kMemberEntryGroupCount = 8;
 
-// The result list's table (common/result_columns.h) names the group each column takes.
+// The result list's table (controls/result_columns.h) names the group each column takes.
 static_assert(
     [] {
         for (const ResultColumn& column : kPageColumns) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The rows of the result list 超级列表框1: the text columns of common/result_columns.h, read-only
+// The rows of the result list 超级列表框1: the text columns of controls/result_columns.h, read-only
 // for the user.
 
 #include <QAbstractTableModel>
