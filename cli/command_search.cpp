@@ -194,7 +194,9 @@ public:
         if (const int code = InterruptExitCode(); code != 0) {
             return code;
         }
-        return writeFailed_ || failedPages_ > 0 || photosFailed_ > 0 ? kFailure : kSuccess;
+        return writeFailed_ || failedPages_ > 0 || photosFailed_ > 0 || downloadNotStarted_
+                   ? kFailure
+                   : kSuccess;
     }
 
 private:
@@ -254,7 +256,7 @@ private:
             status_.Show("photo " + std::to_string(finished) + "/" + total);
         };
         progress();
-        DownloadPhotosInParallel(
+        const std::optional<std::string> notStarted = DownloadPhotosInParallel(
             jobs, settings, stop,
             [&](size_t row, const PhotoResult& result) {
                 Apply(rows_[row], result);
@@ -264,6 +266,11 @@ private:
                 return !writeFailed_ && result.outcome != PhotoResult::Outcome::WriteFailed;
             },
             progress);
+        if (notStarted) {
+            downloadNotStarted_ = true;
+            status_.Say("cannot start the photo download (" + *notStarted +
+                        "): the rows are written without their photos");
+        }
         photoSeconds_ = SecondsSince(start);
     }
 
@@ -365,6 +372,7 @@ private:
     std::size_t firstPageRows_ = 0;
     bool pageFiftyFiveFull_ = false;
     int photosSaved_ = 0, photosFailed_ = 0, photosKept_ = 0;
+    bool downloadNotStarted_ = false;  // no photo thread could start
     double photoSeconds_ = 0;
 };
 

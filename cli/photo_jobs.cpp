@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "images/whole_picture.h"
@@ -89,10 +90,10 @@ PhotoResult FetchOne(const PhotoJob& job, const PhotoSettings& settings,
 
 }  // namespace
 
-void DownloadPhotosInParallel(const std::vector<PhotoJob>& jobs, const PhotoSettings& settings,
-                              const StopFlag& stop,
-                              const std::function<bool(std::size_t, const PhotoResult&)>& done,
-                              const std::function<void()>& waiting) {
+std::optional<std::string> DownloadPhotosInParallel(
+    const std::vector<PhotoJob>& jobs, const PhotoSettings& settings, const StopFlag& stop,
+    const std::function<bool(std::size_t, const PhotoResult&)>& done,
+    const std::function<void()>& waiting) {
     std::vector<std::optional<PhotoResult>> results(jobs.size());
     std::mutex mutex;
     std::condition_variable ready;
@@ -112,7 +113,15 @@ void DownloadPhotosInParallel(const std::vector<PhotoJob>& jobs, const PhotoSett
         std::min<std::size_t>(static_cast<std::size_t>(std::max(settings.jobs, 1)), jobs.size());
     std::vector<std::thread> workers;
     for (std::size_t t = 0; t < threadCount; ++t) {
-        workers.emplace_back(work);
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error& error) {
+            // Out of threads or memory: the workers that did start do the work.
+            if (workers.empty()) {
+                return error.code().message();
+            }
+            break;
+        }
     }
 
     // Every job reaches `done` once, in order: while the workers run, as each is there; after
@@ -144,6 +153,7 @@ void DownloadPhotosInParallel(const std::vector<PhotoJob>& jobs, const PhotoSett
     for (; reported < jobs.size(); ++reported) {
         done(reported, results[reported].value_or(PhotoResult{}));
     }
+    return std::nullopt;
 }
 
 }  // namespace miyoutong::cli

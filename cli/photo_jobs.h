@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,11 @@ struct PhotoSettings {
 // Downloads the photos on `settings.jobs` threads. `done` hears of every job in order, on the
 // calling thread; it returns false to end the download (the rest are then NotRun). `waiting` is
 // called about ten times a second while the next result is not there. When `stop` is set the
-// workers end their fetches at once; the jobs left are NotRun.
-void DownloadPhotosInParallel(const std::vector<PhotoJob>& jobs, const PhotoSettings& settings,
-                              const StopFlag& stop,
-                              const std::function<bool(std::size_t, const PhotoResult&)>& done,
-                              const std::function<void()>& waiting);
+// workers end their fetches at once; the jobs left are NotRun. Fewer threads do the work when
+// not all can start; when none can, `done` hears of no job and the reason is returned.
+std::optional<std::string> DownloadPhotosInParallel(
+    const std::vector<PhotoJob>& jobs, const PhotoSettings& settings, const StopFlag& stop,
+    const std::function<bool(std::size_t, const PhotoResult&)>& done,
+    const std::function<void()>& waiting);
 
 }  // namespace miyoutong::cli

@@ -46,7 +46,7 @@ bool WriteTemporaryFile(const std::filesystem::path& target, const std::filesyst
 bool SaveFileAtomically(const std::string& path, const Bytes& bytes) {
     const std::filesystem::path target = FilePath(path);
     const std::filesystem::path temp = TempPathFor(target);
-    if (!WriteTemporaryFile(target, temp, bytes) || !ReplaceFile(temp, target)) {
+    if (!WriteTemporaryFile(target, temp, bytes) || !RenameReplacing(temp, target)) {
         std::error_code error;
         std::filesystem::remove(temp, error);
         return false;

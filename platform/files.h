@@ -32,7 +32,7 @@ private:
 };
 
 // Moves `from` to `to` in one step, replacing a file there.
-bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
+bool RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The bytes of a regular file (never blocking on a pipe or device put in its place); false when
 // it cannot be opened or read, is not a regular file, or holds more than `maxBytes` (checked

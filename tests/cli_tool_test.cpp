@@ -21,6 +21,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/child_threads_cannot_start.h"
 #include "support/demo_service_suite.h"
 #include "support/jpeg_photo.h"
 #include "support/raw_http_server.h"
@@ -592,6 +593,19 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
                  GoodPhoto(c, id);
              }
          }},
+        {"success ends below status 300",
+         with({"--download", "{dir}"}),
+         Pages(1),
+         {1,
+          {"\t103\t会员103\t25岁\t北京 朝阳\t3\t{site-url}/photo/103.jpg\t下载失败\t\n",
+           "\t下载完成\t{dir}/f/104.jpg\n"},
+          {"photo of member 103: HTTP status 300", "photos 19 saved, 1 failed"},
+          {},
+          21},
+         [](ScriptedConnection& c, int id) {
+             // Whole pictures both: 300 is no success, 299 is one.
+             c.Send(ScriptedResponse(id == 103 ? 300 : id == 104 ? 299 : 200, PhotoBytes(id)));
+         }},
         {"folder cannot be written",
          with({"--download", "{dir}"}),
          Pages(1),
@@ -1051,6 +1065,30 @@ TEST_F(CliToolTest, AReaderGoneBeforeTheHeaderEndsTheRunQuietly) {
         EXPECT_EQ(dir.Files(), std::vector<std::string>{}) << "nothing fetched for nobody";
         EXPECT_EQ(site.Hits(kSearchPath), 0);
     }
+}
+
+// No photo thread can start: the rows found are written, the reason said, the exit code 1.
+TEST_F(CliToolTest, PhotoThreadsThatCannotStartLoseNoRow) {
+    Site site(Pages(2));
+    TempDirectory dir, io;
+    std::optional<Started> started;
+    {
+        testing_support::ChildThreadsCannotStart noThreads;
+        started.emplace(Start(io, {"search", "--host", site.Host(), "--gender", "1", "--download",
+                                   dir.str(), "--jobs", "4"}));
+    }
+    ASSERT_TRUE(started->child.Started());
+    EXPECT_EQ(Wait(started->child, kBound), 1);
+    const auto lines = Lines(ReadWholeFile(started->out));
+    ASSERT_EQ(lines.size(), 41u);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i].ends_with("\t等待下载\t")) << lines[i];
+    }
+    const std::string err = ReadWholeFile(started->err);
+    EXPECT_NE(err.find("cannot start the photo download ("), std::string::npos) << err;
+    EXPECT_NE(err.find("40 members; photos 0 saved"), std::string::npos) << err;
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{});
+    EXPECT_EQ(site.Hits("/photo/100.jpg"), 0);
 }
 
 // ---- the parallel download ----

@@ -50,6 +50,14 @@ protected:
         s.Get("/error-page.jpg", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("<html><body>503 Service Unavailable</body></html>", "text/html");
         });
+        // Whole pictures at the edge of the success statuses: 299 is one, 300 is not.
+        for (const int status : {299, 300}) {
+            s.Get("/status" + std::to_string(status) + ".jpg",
+                  [status](const httplib::Request&, httplib::Response& response) {
+                      response.status = status;
+                      response.set_content(Photo("status"), "image/jpeg");
+                  });
+        }
         s.Get("/cut.jpg", [](const httplib::Request&, httplib::Response& response) {
             const std::string photo = Photo("cut");
             response.set_content(photo.substr(0, photo.size() - 40), "image/jpeg");
@@ -117,6 +125,7 @@ TEST_F(PhotoDownloadTest, FailedFetchesAreMarkedAndNeverDestroyASavedPhoto) {
         {"empty", server_.Url("/empty.jpg")},
         {"errorpage", server_.Url("/error-page.jpg")},
         {"cut", server_.Url("/cut.jpg")},
+        {"status300", server_.Url("/status300.jpg")},
         {"refused", "http://127.0.0.1:" + std::to_string(deadPort) + "/x.jpg"},
         {"nourl", ""},
     };
@@ -127,6 +136,7 @@ TEST_F(PhotoDownloadTest, FailedFetchesAreMarkedAndNeverDestroyASavedPhoto) {
     }
     AddRow("fresh", server_.Url("/photo/new.jpg"));
     std::ofstream(dir_.path() / "f" / "fresh.jpg") << "old photo";
+    AddRow("status299", server_.Url("/status299.jpg"));
 
     DownloadPhotos(controls_);
 
@@ -140,7 +150,9 @@ TEST_F(PhotoDownloadTest, FailedFetchesAreMarkedAndNeverDestroyASavedPhoto) {
     // A successful fetch replaces the old file.
     EXPECT_EQ(FileText(dir_.path() / "f" / "fresh.jpg"), Photo("new"));
     EXPECT_EQ(controls_.CellText(failed, kColumnDownloadState), Gbk("下载完成"));
-    EXPECT_EQ(dir_.Files().size(), std::size(failures) + 1) << "no temporary file is left behind";
+    EXPECT_EQ(controls_.CellText(failed + 1, kColumnDownloadState), Gbk("下载完成"));
+    EXPECT_EQ(FileText(dir_.path() / "f" / "status299.jpg"), Photo("status"));
+    EXPECT_EQ(dir_.Files().size(), std::size(failures) + 2) << "no temporary file is left behind";
     ExpectFinished();
 }
 

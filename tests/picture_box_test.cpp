@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <QSignalSpy>
 #include <QTest>
@@ -18,17 +17,11 @@ namespace miyoutong {
 namespace {
 
 using testing_support::AsCursor;
-using testing_support::FromByteArray;
+using testing_support::PictureFixture;
 using testing_support::Save;
 using testing_support::Solid;
 using testing_support::SolidPcx;
 using testing_support::TestApplication;
-
-Bytes Fixture(const char* name) {
-    QFile file(QStringLiteral(MIYOUTONG_FIXTURES_DIR "/pictures/") + QString::fromUtf8(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return FromByteArray(file.readAll());
-}
 
 bool Near(QColor a, QColor b, int tolerance) {
     return std::abs(a.red() - b.red()) <= tolerance &&
@@ -84,7 +77,7 @@ TEST_F(PictureBoxTest, ShowsEveryKnownFormat) {
          QColor(250, 200, 10),
          0},
         {"gif",
-         Fixture("wide.gif"),
+         PictureFixture("wide.gif"),
          PictureFormat::Gif,
          {160, 80},
          {10, 40},
@@ -134,7 +127,7 @@ TEST_F(PictureBoxTest, UnknownOrUndecodableBytesLeaveTheBoxEmpty) {
         {"jpeg data under a bmp mark", replaced(jpeg, {'B', 'M'})},
         {"gif mark and nothing else", ToBytes("GIF89a")},
         {"gif mark of an unknown version",
-         replaced(Fixture("wide.gif"), {'G', 'I', 'F', '8', '8'})},
+         replaced(PictureFixture("wide.gif"), {'G', 'I', 'F', '8', '8'})},
         {"icon mark and nothing else", {0, 0, 1, 0}},
         {"cursor mark with garbage", {0, 0, 2, 0, 9, 9, 9, 9}},
         {"pcx mark with no header", {0x0A, 5, 1, 8}},
@@ -153,7 +146,7 @@ TEST_F(PictureBoxTest, UnknownOrUndecodableBytesLeaveTheBoxEmpty) {
 // GIF canvas is repainted at every frame); the same bounds as the PCX reader.
 TEST_F(PictureBoxTest, PicturesBeyondTheSizeLimitsAreRefused) {
     auto withGifCanvas = [](int width, int height) {
-        Bytes gif = Fixture("wide.gif");
+        Bytes gif = PictureFixture("wide.gif");
         gif[6] = static_cast<unsigned char>(width & 0xFF);
         gif[7] = static_cast<unsigned char>(width >> 8);
         gif[8] = static_cast<unsigned char>(height & 0xFF);

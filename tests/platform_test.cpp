@@ -54,16 +54,16 @@ TEST(Platform, NewFileTellsWhyItCouldNotBeMade) {
     EXPECT_EQ(NewFile(temp.path() / "missing" / "x.txt").outcome(), NewFile::Outcome::NoFolder);
 }
 
-TEST(Platform, ReplaceFileTakesThePlaceOfAnExistingFile) {
+TEST(Platform, RenameReplacingTakesThePlaceOfAnExistingFile) {
     TempDirectory temp;
     const auto target = temp.path() / "target.jpg";
     const auto part = temp.path() / ".target.jpg.part";
     WriteNew(target, "old");
     WriteNew(part, "new");
-    ASSERT_TRUE(ReplaceFile(part, target));
+    ASSERT_TRUE(RenameReplacing(part, target));
     EXPECT_EQ(ContentOf(target), "new");
     EXPECT_FALSE(std::filesystem::exists(part));
-    EXPECT_FALSE(ReplaceFile(temp.path() / "gone", target));
+    EXPECT_FALSE(RenameReplacing(temp.path() / "gone", target));
 }
 
 TEST(Platform, ReadRegularFileRefusesWhatIsNotOne) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QImageWriter>
 
 #include "support/jpeg_photo.h"
@@ -14,15 +13,10 @@ namespace {
 
 using testing_support::AsCursor;
 using testing_support::FromByteArray;
+using testing_support::PictureFixture;
 using testing_support::Save;
 using testing_support::Solid;
 using testing_support::SolidPcx;
-
-Bytes Fixture(const char* name) {
-    QFile file(QStringLiteral(MIYOUTONG_FIXTURES_DIR "/pictures/") + QString::fromUtf8(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return FromByteArray(file.readAll());
-}
 
 // A JPEG in several scans, as a browser shows it while it loads.
 Bytes ProgressiveJpeg() {
@@ -56,7 +50,7 @@ TEST(WholePicture, EveryFormatWholeAndNoPartOfIt) {
         {"bmp", Save(Solid(61, 40, QColor(30, 200, 60)), "BMP")},
         {"ico", ico},
         {"cur", AsCursor(ico)},
-        {"gif", Fixture("wide.gif")},
+        {"gif", PictureFixture("wide.gif")},
         {"pcx", SolidPcx(61, 30, QColor(250, 200, 10))},
     };
     for (const auto& picture : pictures) {

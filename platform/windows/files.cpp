@@ -59,7 +59,7 @@ bool NewFile::Close() {
 }
 
 // rename() over an existing file fails on Windows; this replaces it.
-bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+bool RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
     return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 

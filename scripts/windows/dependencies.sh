@@ -89,10 +89,23 @@ CrossCMake() {
 
 QtRecipe() {
     local src=$1 prefix=$2
-    # Debian's source leaves out the tablet headers; Wine's LGPL ones stand in.
-    mkdir -p "$src/src/3rdparty/wintab"
-    cp /usr/include/wine/wine/windows/wintab.h /usr/include/wine/wine/windows/pktdef.h \
-        "$src/src/3rdparty/wintab/"
+    # Debian's source leaves out the tablet headers; Wine's LGPL ones stand in, behind the two
+    # Wine-only macros they use.
+    local wintab=$src/src/3rdparty/wintab
+    mkdir -p "$wintab"
+    cp /usr/include/wine/wine/windows/wintab.h "$wintab/wine_wintab.h"
+    cp /usr/include/wine/wine/windows/pktdef.h "$wintab/"
+    cat >"$wintab/wintab.h" <<'HEADER'
+#pragma once
+#include <windows.h>
+#ifndef DECL_WINELIB_TYPE_AW
+#define DECL_WINELIB_TYPE_AW(type) typedef type##W type;
+#endif
+#ifndef API
+#define API WINAPI
+#endif
+#include "wine_wintab.h"
+HEADER
     local features=(sql network dbus opengl printsupport concurrent xml vulkan icu direct2d
         testlib_selfcover sqlmodel)
     local off=()

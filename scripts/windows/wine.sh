@@ -24,10 +24,12 @@ StartWine() {
     export QT_PLUGIN_PATH
     QT_PLUGIN_PATH=$(WindowsPath "$win_prefix_qt/plugins")
     mkdir -p "$WINEPREFIX"
-    wineserver -p
     local start=$SECONDS
+    # The prefix is made (or updated) first, then the server stays for every test. A server
+    # left by an earlier run would keep the first wait from ending.
+    wineserver -k 2>/dev/null || true
     "$wine" wineboot -i >/dev/null 2>&1 || true
-    wineserver -w 2>/dev/null || true
+    wineserver -w
     wineserver -p
     echo "wine: prefix ready in $((SECONDS - start)) s"
 }

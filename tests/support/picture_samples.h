@@ -1,12 +1,13 @@
 #pragma once
 
 // Pictures of every format the picture box shows, made for tests: with Qt where it writes the
-// format, by hand for PCX.
+// format, by hand for PCX, from the fixtures for GIF.
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <algorithm>
 
@@ -16,6 +17,13 @@ namespace miyoutong::testing_support {
 
 inline Bytes FromByteArray(const QByteArray& data) {
     return Bytes(data.begin(), data.end());
+}
+
+// A picture of tests/fixtures/pictures.
+inline Bytes PictureFixture(const char* name) {
+    QFile file(QStringLiteral(MIYOUTONG_FIXTURES_DIR "/pictures/") + QString::fromUtf8(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return FromByteArray(file.readAll());
 }
 
 inline QImage Solid(int width, int height, QColor colour) {
