@@ -125,7 +125,8 @@ def bench_jobs(cli, host, work):
     outputs = {}
     for _ in range(3):
         for jobs in (1, 4):
-            seconds, rows, files = download(cli, host, jobs, work / f"jobs{jobs}")
+            # One folder for both: the rows name it in their saved paths.
+            seconds, rows, files = download(cli, host, jobs, work / "photos")
             times[jobs].append(seconds)
             outputs.setdefault(jobs, (rows, files))
     if outputs[1] != outputs[4]:

@@ -9,10 +9,10 @@
 //
 // Shutdown() ends all of that: what is queued is dropped, waiting and later calls from any thread
 // return at once with a neutral result (0, -1, empty text) and never touch a widget, and open
-// message boxes close. It
-// runs by itself when the window accepts a close or is destroyed, and from the destructor. The
-// owner keeps the surface alive until every worker that uses it has been joined, and calls
-// Shutdown() before joining one, so that a worker waiting for the UI thread cannot hold it up.
+// message boxes close. It runs by itself when the window accepts a close or is destroyed, and
+// from the destructor. The owner keeps the surface alive until every worker that uses it has been
+// joined, and calls Shutdown() before joining one, so that a worker waiting for the UI thread
+// cannot hold it up.
 //
 // Create and destroy the surface on the UI thread.
 
