@@ -1069,6 +1069,10 @@ TEST_F(CliToolTest, AReaderGoneBeforeTheHeaderEndsTheRunQuietly) {
 
 // No photo thread can start: the rows found are written, the reason said, the exit code 1.
 TEST_F(CliToolTest, PhotoThreadsThatCannotStartLoseNoRow) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's own runtime cannot start in a child whose stack limit is "
+                    "larger than the address space; the plain and ASan builds run this test";
+#endif
     Site site(Pages(2));
     TempDirectory dir, io;
     std::optional<Started> started;
