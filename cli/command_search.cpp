@@ -1,6 +1,4 @@
 #include <curl/curl.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <array>
@@ -18,8 +16,10 @@
 #include "cli/options.h"
 #include "cli/photo_jobs.h"
 #include "cli/row_format.h"
-#include "cli/terminal.h"
 #include "controls/result_columns.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "search/page_walk.h"
 #include "text/gbk.h"
 #include "text/text.h"
@@ -163,13 +163,13 @@ public:
                                                   : RowFormat::Tsv,
                       options.encoding == "gbk", options.bom, options.rawCells},
                      kColumnTitles, kJsonKeys, kFromService),
-          status_(!options.quiet && isatty(STDERR_FILENO) != 0),
-          rowsUnderStatus_(SameTerminal(fileno(out), STDERR_FILENO)) {}
+          status_(!options.quiet && IsTerminal(kStandardError)),
+          rowsUnderStatus_(SameTerminal(fileno(out), kStandardError)) {}
 
     int Run(const RegexHolder& regex, const StopFlag& stop) {
         const auto start = Clock::now();
         if (!Write(formatter_.Start())) {
-            return readerGone_ ? 128 + SIGPIPE : kFailure;
+            return readerGone_ ? kReaderGoneExitCode : kFailure;
         }
         Walk(regex, stop);
         const double walkSeconds = SecondsSince(start);
@@ -180,7 +180,7 @@ public:
         WriteRows(rows_.size());
         status_.Clear();
         if (readerGone_) {
-            return 128 + SIGPIPE;
+            return kReaderGoneExitCode;
         }
         if (pageFiftyFiveFull_) {
             status_.Say("warning: page " + std::to_string(kLastResultPage) +
@@ -390,7 +390,7 @@ int RunSearchCommand(SearchOptions& options) {
     std::FILE* out = stdout;
     std::string outName = "standard output";
     if (!options.output.empty() && options.output != "-") {
-        out = std::fopen(options.output.c_str(), "wb");
+        out = OpenStream(FilePath(options.output), "wb");
         outName = options.output;
         if (out == nullptr) {
             return Failure("cannot open " + options.output + ": " + std::strerror(errno));

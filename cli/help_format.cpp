@@ -1,11 +1,10 @@
 #include "cli/help_format.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
+
+#include "platform/console.h"
 
 namespace miyoutong::cli {
 
@@ -128,10 +127,8 @@ std::string HelpFormatter::make_footer(const CLI::App* app) const {
 }
 
 std::size_t HelpWidth() {
-    winsize size{};
-    if (::isatty(STDOUT_FILENO) != 0 && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
-        size.ws_col > 0) {
-        return size.ws_col;
+    if (const int columns = TerminalColumns(kStandardOutput); columns > 0) {
+        return static_cast<std::size_t>(columns);
     }
     if (const char* columns = std::getenv("COLUMNS"); columns != nullptr) {
         const long value = std::strtol(columns, nullptr, 10);

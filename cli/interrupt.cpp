@@ -1,36 +1,26 @@
 #include "cli/interrupt.h"
 
-#include <signal.h>
-
 #include <atomic>
+
+#include "platform/console.h"
 
 namespace miyoutong::cli {
 
 namespace {
 
 StopFlag stopFlag{false};
-std::atomic<int> caughtSignal{0};
+std::atomic<int> interruptExitCode{0};
 static_assert(std::atomic<int>::is_always_lock_free && StopFlag::is_always_lock_free);
 
-void OnSignal(int number) {
-    caughtSignal.store(number);
+void OnInterrupt(int exitCode) {
+    interruptExitCode.store(exitCode);
     stopFlag.store(true);
 }
 
 }  // namespace
 
 const StopFlag& CatchInterrupts() {
-    struct sigaction action = {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    // SA_RESTART: a write to the output must not fail for the signal; the fetches wait in short
-    // slices and look at the flag after each.
-    action.sa_flags = SA_RESETHAND | SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    // A reader that goes away shows as a failed write, so that the command still ends gently
-    // (a photo being saved is finished or removed, never left as a part).
-    ::signal(SIGPIPE, SIG_IGN);
+    miyoutong::CatchInterrupts(OnInterrupt);
     return stopFlag;
 }
 
@@ -39,8 +29,7 @@ void StopCommand() {
 }
 
 int InterruptExitCode() {
-    const int number = caughtSignal.load();
-    return number == 0 ? 0 : 128 + number;
+    return interruptExitCode.load();
 }
 
 }  // namespace miyoutong::cli

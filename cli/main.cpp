@@ -10,6 +10,7 @@
 #include "cli/command.h"
 #include "cli/help_format.h"
 #include "cli/usage_reason.h"
+#include "platform/console.h"
 
 namespace miyoutong::cli {
 
@@ -57,6 +58,14 @@ bool WriteOut(std::FILE* stream, std::string_view bytes, std::string_view what) 
 
 int main(int argc, char** argv) {
     using namespace miyoutong::cli;
+    miyoutong::PrepareStandardStreams();
+    std::vector<std::string> arguments = miyoutong::Utf8Arguments(argc, argv);
+    std::vector<char*> utf8Argv;
+    for (std::string& argument : arguments) {
+        utf8Argv.push_back(argument.data());
+    }
+    utf8Argv.push_back(nullptr);
+    argv = utf8Argv.data();
     CLI::App app(
         "miyoutong-cli: the search, the parser and the region lists of miyoutong, "
         "without a window.",

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -30,6 +31,9 @@ private:
     Outcome outcome_ = Outcome::Failed;
     std::intptr_t handle_ = -1;
 };
+
+// fopen for a file named in UTF-8 (fopen's names are the ANSI code page's on Windows).
+std::FILE* OpenStream(const std::filesystem::path& path, const char* mode);
 
 // Moves `from` to `to` in one step, replacing a file there.
 bool RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to);

@@ -51,6 +51,10 @@ bool NewFile::Close() {
     return closed;
 }
 
+std::FILE* OpenStream(const std::filesystem::path& path, const char* mode) {
+    return std::fopen(path.c_str(), mode);
+}
+
 bool RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }

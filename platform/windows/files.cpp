@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
 namespace miyoutong {
 
@@ -59,6 +60,11 @@ bool NewFile::Close() {
 }
 
 // rename() over an existing file fails on Windows; this replaces it.
+std::FILE* OpenStream(const std::filesystem::path& path, const char* mode) {
+    const std::string narrow(mode);
+    return _wfopen(path.c_str(), std::wstring(narrow.begin(), narrow.end()).c_str());
+}
+
 bool RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
     return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }

@@ -106,7 +106,8 @@ QtRecipe() {
 #endif
 #include "wine_wintab.h"
 HEADER
-    local features=(sql network dbus opengl printsupport concurrent xml vulkan icu direct2d
+    # directwrite3 goes with direct2d: without it the platform plugin would not link.
+    local features=(sql network dbus opengl printsupport concurrent xml vulkan icu direct2d directwrite3
         testlib_selfcover sqlmodel)
     local off=()
     for f in "${features[@]}"; do off+=("-DFEATURE_$f=OFF"); done

@@ -4,10 +4,15 @@
 #include <QApplication>
 #include <QByteArray>
 
-extern "C" __attribute__((visibility("default"))) int SkinH_AttachRes(const unsigned char* data,
-                                                                      int length,
-                                                                      const char* /*password*/, int,
-                                                                      int, int) {
+// The program binds the entry by name: exported from the DLL on Windows, visible on Linux.
+#ifdef _WIN32
+#define SKIN_EXPORT __declspec(dllexport)
+#else
+#define SKIN_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" SKIN_EXPORT int SkinH_AttachRes(const unsigned char* data, int length,
+                                           const char* /*password*/, int, int, int) {
     if (data == nullptr || length <= 0 || qApp == nullptr) {
         return 0;
     }

@@ -1,0 +1,97 @@
+#include "platform/console.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+
+namespace miyoutong {
+
+namespace {
+
+std::atomic<InterruptHandler> interruptHandler{nullptr};
+std::atomic<bool> interrupted{false};
+
+std::string Utf8(const wchar_t* text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1) {
+        return {};
+    }
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
+    utf8.pop_back();
+    return utf8;
+}
+
+// Runs on a thread the system starts. TRUE: handled, the process goes on; FALSE: the system's
+// default, which ends the process.
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+    const InterruptHandler handler = interruptHandler.load();
+    if (handler == nullptr || interrupted.exchange(true)) {
+        return FALSE;
+    }
+    handler(event == CTRL_C_EVENT ? 130 : 143);
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT ||
+        event == CTRL_SHUTDOWN_EVENT) {
+        // The process ends when this returns: give the command its moment to finish cleanly.
+        Sleep(INFINITE);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr || count != argc) {
+        if (wide != nullptr) {
+            LocalFree(wide);
+        }
+        return std::vector<std::string>(argv, argv + argc);
+    }
+    std::vector<std::string> arguments;
+    for (int i = 0; i < count; ++i) {
+        arguments.push_back(Utf8(wide[i]));
+    }
+    LocalFree(wide);
+    return arguments;
+}
+
+void PrepareStandardStreams() {
+    SetConsoleOutputCP(CP_UTF8);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    _setmode(_fileno(stdin), _O_BINARY);
+}
+
+bool IsTerminal(int fd) {
+    DWORD mode = 0;
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+// Every console handle of a process is the one console it is attached to.
+bool SameTerminal(int first, int second) {
+    return IsTerminal(first) && IsTerminal(second);
+}
+
+int TerminalColumns(int fd) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (!IsTerminal(fd) || GetConsoleScreenBufferInfo(handle, &info) == 0) {
+        return 0;
+    }
+    return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+// Windows has no SIGPIPE: a write to a closed pipe already fails with an error.
+void CatchInterrupts(InterruptHandler handler) {
+    interruptHandler.store(handler);
+    SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+}  // namespace miyoutong
