@@ -164,7 +164,7 @@ Started Start(const TempDirectory& dir, const std::vector<std::string>& args,
 int Wait(ChildProcess& child, std::chrono::milliseconds bound) {
     const std::optional<int> exitCode = child.WaitFor(bound);
     if (!exitCode) {
-        child.Stop(SIGKILL);
+        child.Kill();
         return -1;
     }
     return *exitCode;

@@ -13,6 +13,7 @@
 #include "photos/photo_store.h"
 #include "support/http_test_server.h"
 #include "support/jpeg_photo.h"
+#include "support/loopback_listener.h"
 #include "support/temp_directory.h"
 #include "text/gbk.h"
 

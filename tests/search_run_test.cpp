@@ -11,6 +11,7 @@
 #include "search/search_worker.h"
 #include "support/http_test_server.h"
 #include "support/jpeg_photo.h"
+#include "support/loopback_listener.h"
 #include "support/result_page.h"
 #include "support/temp_directory.h"
 #include "support/threads_cannot_start.h"

@@ -3,11 +3,7 @@
 // A real HTTP server on 127.0.0.1 and a free port, run on its own thread for the length of a
 // test. Counts the requests per path so tests can tell whether something was fetched.
 
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <map>
@@ -80,18 +76,5 @@ private:
     std::map<std::string, int> hits_;
     std::vector<std::string> targets_;
 };
-
-// A port on 127.0.0.1 where nothing listens: bound by a socket that is closed again.
-inline int UnusedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 }  // namespace miyoutong::testing_support

@@ -1,15 +1,7 @@
 #include "support/raw_http_server.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 
 namespace miyoutong::testing_support {
@@ -30,7 +22,7 @@ std::size_t ContentLength(std::string_view head) {
 
 }  // namespace
 
-RawConnection::RawConnection(int socket, RawHttpServer& server)
+RawConnection::RawConnection(SocketHandle socket, RawHttpServer& server)
     : socket_(socket), server_(server) {}
 
 RawConnection::~RawConnection() {
@@ -42,12 +34,12 @@ std::string RawConnection::ReadRequest(std::chrono::milliseconds timeout) {
     std::string request;
     std::size_t wanted = std::string::npos;  // total size, known once the head is complete
     char buffer[4096];
-    while (socket_ >= 0 && request.size() != wanted &&
-           WaitForSocket(socket_, POLLIN, server_.StopFd(), deadline)) {
+    while (socket_ != kNoSocket && request.size() != wanted &&
+           WaitForSocket(socket_, SocketEvent::Readable, server_.StopHandle(), deadline)) {
         const std::size_t room = wanted == std::string::npos
                                      ? sizeof buffer
                                      : std::min(sizeof buffer, wanted - request.size());
-        const ssize_t got = recv(socket_, buffer, room, 0);
+        const long got = ReceiveSome(socket_, buffer, room);
         if (got <= 0) {
             break;
         }
@@ -65,28 +57,28 @@ std::string RawConnection::ReadRequest(std::chrono::milliseconds timeout) {
 }
 
 bool RawConnection::Send(std::string_view bytes) {
-    return socket_ >= 0 && SendAll(socket_, bytes, server_.StopFd());
+    return socket_ != kNoSocket && SendAll(socket_, bytes, server_.StopHandle());
 }
 
 bool RawConnection::WaitForClientClose(std::chrono::milliseconds timeout) {
-    return socket_ >= 0 &&
-           DrainUntilClientCloses(socket_, server_.StopFd(), SocketClock::now() + timeout);
+    return socket_ != kNoSocket &&
+           DrainUntilClientCloses(socket_, server_.StopHandle(), SocketClock::now() + timeout);
 }
 
 bool RawConnection::Pause(std::chrono::milliseconds duration) {
-    return PauseUnlessStopped(server_.StopFd(), duration);
+    return PauseUnlessStopped(server_.StopHandle(), duration);
 }
 
 void RawConnection::Close() {
-    if (socket_ < 0) {
+    if (socket_ == kNoSocket) {
         return;
     }
-    CloseGracefully(socket_, server_.StopFd(), std::chrono::seconds(2));
-    socket_ = -1;
+    CloseGracefully(socket_, server_.StopHandle(), std::chrono::seconds(2));
+    socket_ = kNoSocket;
 }
 
 RawHttpServer::RawHttpServer(Handler handler)
-    : handler_(std::move(handler)), listener_([this](int socket) {
+    : handler_(std::move(handler)), listener_([this](SocketHandle socket) {
           ++connections_;
           RawConnection connection(socket, *this);
           handler_(connection);
@@ -128,31 +120,27 @@ std::string HttpResponse(int status, std::string_view body, std::string_view ext
 RefusingPort::RefusingPort() {
     // Bound but not listening: the kernel answers every connection attempt with a reset.
     socket_ = BoundLoopbackSocket(port_);
-    if (socket_ < 0) {
+    if (socket_ == kNoSocket) {
         std::abort();
     }
 }
 
 RefusingPort::~RefusingPort() {
-    close(socket_);
+    CloseSocket(socket_);
 }
 
 UnansweredPort::UnansweredPort() {
     listener_ = BoundLoopbackSocket(port_);
-    filler_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port_));
-    if (listener_ < 0 || filler_ < 0 || listen(listener_, 0) != 0 ||
-        connect(filler_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    filler_ = TcpSocket();
+    if (listener_ == kNoSocket || filler_ == kNoSocket || !ListenOn(listener_, 0) ||
+        !ConnectToLoopback(filler_, port_)) {
         std::abort();
     }
 }
 
 UnansweredPort::~UnansweredPort() {
-    close(filler_);
-    close(listener_);
+    CloseSocket(filler_);
+    CloseSocket(listener_);
 }
 
 }  // namespace miyoutong::testing_support

@@ -21,7 +21,7 @@ class RawHttpServer;
 // One accepted connection. Every wait ends early when the server stops.
 class RawConnection {
 public:
-    RawConnection(int socket, RawHttpServer& server);
+    RawConnection(SocketHandle socket, RawHttpServer& server);
     ~RawConnection();
     RawConnection(const RawConnection&) = delete;
     RawConnection& operator=(const RawConnection&) = delete;
@@ -44,7 +44,7 @@ public:
     void Close();
 
 private:
-    int socket_;
+    SocketHandle socket_;
     RawHttpServer& server_;
 };
 
@@ -71,7 +71,7 @@ public:
     static Handler Reply(std::string response);
 
     // Internal, for RawConnection.
-    int StopFd() const { return listener_.StopFd(); }
+    SocketHandle StopHandle() const { return listener_.StopHandle(); }
     void Record(std::string request);
 
 private:
@@ -96,7 +96,7 @@ public:
     int Port() const { return port_; }
 
 private:
-    int socket_ = -1;
+    SocketHandle socket_ = kNoSocket;
     int port_ = 0;
 };
 
@@ -111,8 +111,8 @@ public:
     int Port() const { return port_; }
 
 private:
-    int listener_ = -1;
-    int filler_ = -1;
+    SocketHandle listener_ = kNoSocket;
+    SocketHandle filler_ = kNoSocket;
     int port_ = 0;
 };
 

@@ -4,9 +4,8 @@
 // its standard output, standard error and exit code; optionally stops it after a time limit.
 // Files in a temporary folder carry the streams, so a large output cannot block the child.
 
-#include <signal.h>
-
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -54,12 +53,12 @@ inline ProgramResult RunProgramWith(const std::string& program,
                                     const std::vector<std::string>& environment,
                                     std::optional<std::chrono::milliseconds> timeLimit) {
     TempDirectory dir;
-    const ChildStreams streams =
-        ChildStreams().In(dir.path() / "in").Out(dir.path() / "out").Err(dir.path() / "err");
-    WriteWholeFile(streams.in, input);
+    const std::filesystem::path in = dir.path() / "in", out = dir.path() / "out",
+                                err = dir.path() / "err";
+    WriteWholeFile(in, input);
 
     ProgramResult result;
-    ChildProcess child(program, args, streams, environment);
+    ChildProcess child(program, args, ChildStreams().In(in).Out(out).Err(err), environment);
     if (!child.Started()) {
         return result;
     }
@@ -69,11 +68,11 @@ inline ProgramResult RunProgramWith(const std::string& program,
     if (exitCode) {
         result.exitCode = *exitCode;
     } else {
-        child.Stop(SIGKILL);
+        child.Kill();
         result.stopped = true;
     }
-    result.out = ReadWholeFile(streams.out);
-    result.err = ReadWholeFile(streams.err);
+    result.out = ReadWholeFile(out);
+    result.err = ReadWholeFile(err);
     return result;
 }
 

@@ -1,15 +1,5 @@
 #include "support/scripted_http_server.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-
 namespace miyoutong::testing_support {
 
 namespace {
@@ -18,13 +8,13 @@ constexpr auto kRequestTimeout = std::chrono::seconds(5);
 constexpr auto kDrainTimeout = std::chrono::seconds(2);
 
 // The request head up to its blank line; a request body (none is expected here) stays unread.
-std::string ReadHead(int socket, int stopFd) {
+std::string ReadHead(SocketHandle socket, SocketHandle stop) {
     const auto deadline = SocketClock::now() + kRequestTimeout;
     std::string head;
     char buffer[4096];
     while (head.find("\r\n\r\n") == std::string::npos &&
-           WaitForSocket(socket, POLLIN, stopFd, deadline)) {
-        const ssize_t got = recv(socket, buffer, sizeof buffer, 0);
+           WaitForSocket(socket, SocketEvent::Readable, stop, deadline)) {
+        const long got = ReceiveSome(socket, buffer, sizeof buffer);
         if (got <= 0) {
             break;
         }
@@ -45,17 +35,17 @@ std::string TargetOf(const std::string& head) {
 
 }  // namespace
 
-ScriptedConnection::ScriptedConnection(int socket, ScriptedHttpServer& server)
+ScriptedConnection::ScriptedConnection(SocketHandle socket, ScriptedHttpServer& server)
     : socket_(socket), server_(server) {}
 
 ScriptedConnection::~ScriptedConnection() {
-    if (socket_ >= 0) {
-        CloseGracefully(socket_, server_.StopFd(), kDrainTimeout);
+    if (socket_ != kNoSocket) {
+        CloseGracefully(socket_, server_.StopHandle(), kDrainTimeout);
     }
 }
 
 bool ScriptedConnection::Send(std::string_view bytes) {
-    return socket_ >= 0 && SendAll(socket_, bytes, server_.StopFd());
+    return socket_ != kNoSocket && SendAll(socket_, bytes, server_.StopHandle());
 }
 
 bool ScriptedConnection::SendRepeated(std::string_view pattern, std::size_t count) {
@@ -74,30 +64,27 @@ bool ScriptedConnection::SendRepeated(std::string_view pattern, std::size_t coun
 }
 
 bool ScriptedConnection::Pause(std::chrono::milliseconds duration) {
-    return PauseUnlessStopped(server_.StopFd(), duration);
+    return PauseUnlessStopped(server_.StopHandle(), duration);
 }
 
 void ScriptedConnection::Reset() {
-    if (socket_ < 0) {
+    if (socket_ == kNoSocket) {
         return;
     }
-    // A zero linger time makes close() send RST and drop whatever is still queued.
-    linger hard{1, 0};
-    setsockopt(socket_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-    close(socket_);
-    socket_ = -1;
+    CloseWithReset(socket_);
+    socket_ = kNoSocket;
 }
 
 ScriptedHttpServer::ScriptedHttpServer(Script script)
-    : script_(std::move(script)), listener_([this](int socket) { Serve(socket); }) {}
+    : script_(std::move(script)), listener_([this](SocketHandle socket) { Serve(socket); }) {}
 
 ScriptedHttpServer::~ScriptedHttpServer() {
     listener_.Stop();
 }
 
-void ScriptedHttpServer::Serve(int socket) {
+void ScriptedHttpServer::Serve(SocketHandle socket) {
     ScriptedConnection connection(socket, *this);
-    const std::string target = TargetOf(ReadHead(socket, StopFd()));
+    const std::string target = TargetOf(ReadHead(socket, StopHandle()));
     {
         std::lock_guard lock(mutex_);
         ++hits_[target.substr(0, target.find('?'))];

@@ -21,7 +21,7 @@ class ScriptedHttpServer;
 // One accepted connection. Closed gracefully when the script returns, unless it was reset.
 class ScriptedConnection {
 public:
-    ScriptedConnection(int socket, ScriptedHttpServer& server);
+    ScriptedConnection(SocketHandle socket, ScriptedHttpServer& server);
     ~ScriptedConnection();
     ScriptedConnection(const ScriptedConnection&) = delete;
     ScriptedConnection& operator=(const ScriptedConnection&) = delete;
@@ -36,7 +36,7 @@ public:
     void Reset();
 
 private:
-    int socket_;
+    SocketHandle socket_;
     ScriptedHttpServer& server_;
 };
 
@@ -56,10 +56,10 @@ public:
     int Hits(const std::string& path) const;
 
     // Internal, for ScriptedConnection.
-    int StopFd() const { return listener_.StopFd(); }
+    SocketHandle StopHandle() const { return listener_.StopHandle(); }
 
 private:
-    void Serve(int socket);
+    void Serve(SocketHandle socket);
 
     Script script_;
     mutable std::mutex mutex_;
