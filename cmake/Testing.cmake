@@ -1,6 +1,31 @@
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
+# The Windows tests are cross-built and run under Wine (the toolchain's emulator): their lists of
+# cases are read when ctest runs, not at build time on a machine that cannot run them, and
+# Wine shows the build machine's root as drive Z:.
+if(WIN32)
+    set(MIYOUTONG_TEST_DISCOVERY DISCOVERY_MODE PRE_TEST)
+else()
+    set(MIYOUTONG_TEST_DISCOVERY "")
+endif()
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+    set(MIYOUTONG_TEST_ROOT "Z:")
+else()
+    set(MIYOUTONG_TEST_ROOT "")
+endif()
+
+# miyoutong_test_paths(target NAME path ...): defines NAME="path" for a file or folder of the
+# build machine, as the test program sees it (a generator expression is fine).
+function(miyoutong_test_paths target)
+    set(definitions "")
+    while(ARGN)
+        list(POP_FRONT ARGN name path)
+        list(APPEND definitions "${name}=\"${MIYOUTONG_TEST_ROOT}${path}\"")
+    endwhile()
+    target_compile_definitions(${target} PRIVATE ${definitions})
+endfunction()
+
 # Builds every test executable and what the tests run, and nothing else (no benchmarks, no tools
 # the tests do not start): what the sanitizer builds need.
 add_custom_target(miyoutong_tests)
@@ -21,9 +46,8 @@ function(miyoutong_add_test)
     endif()
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock
-                          miyoutong::launcher miyoutong::warnings)
-    target_compile_definitions(${T_NAME} PRIVATE
-        MIYOUTONG_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+                          miyoutong::launcher miyoutong::test_system miyoutong::warnings)
+    miyoutong_test_paths(${T_NAME} MIYOUTONG_FIXTURES_DIR ${PROJECT_SOURCE_DIR}/tests/fixtures)
     target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     add_dependencies(miyoutong_tests ${T_NAME})
     set(label_property "")
@@ -34,7 +58,7 @@ function(miyoutong_add_test)
         endif()
         add_dependencies(miyoutong_${T_LABELS}_tests ${T_NAME})
     endif()
-    gtest_discover_tests(${T_NAME}
+    gtest_discover_tests(${T_NAME} ${MIYOUTONG_TEST_DISCOVERY}
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${T_TIMEOUT} ${label_property})
 endfunction()

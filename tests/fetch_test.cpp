@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/environment_variable.h"
 #include "support/raw_http_server.h"
 #include "support/sanitizer_slowdown.h"
 #include "support/wait_for.h"
@@ -182,12 +183,9 @@ TEST(FetchRequest, EnvironmentProxyIsIgnored) {
     RawHttpServer server(RawHttpServer::Reply(HttpResponse(200, "direct")));
     testing_support::RefusingPort refusing;
     const std::string proxy = "http://127.0.0.1:" + std::to_string(refusing.Port());
-    setenv("http_proxy", proxy.c_str(), 1);
-    setenv("ALL_PROXY", proxy.c_str(), 1);
-    const std::string text = FetchText(server.Url("/e"));
-    unsetenv("http_proxy");
-    unsetenv("ALL_PROXY");
-    EXPECT_EQ(text, "direct");
+    const testing_support::EnvironmentVariable httpProxy("http_proxy", proxy);
+    const testing_support::EnvironmentVariable allProxy("ALL_PROXY", proxy);
+    EXPECT_EQ(FetchText(server.Url("/e")), "direct");
 }
 
 TEST(FetchRequest, EveryFetchOpensItsOwnConnectionAndFollowsNoRedirect) {

@@ -1,12 +1,12 @@
 #include "images/pcx_decoder.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstring>
 #include <random>
+
+#include "support/guarded_bytes.h"
 
 namespace miyoutong {
 namespace {
@@ -131,36 +131,8 @@ Rgb PixelAt(const RgbPicture& p, int x, int y) {
     return {p.rgb[at], p.rgb[at + 1], p.rgb[at + 2]};
 }
 
-// The bytes placed so that they end right before an unreadable page: reading past them crashes.
-class GuardedBytes {
-public:
-    explicit GuardedBytes(const std::vector<std::uint8_t>& bytes) {
-        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        dataPages_ = (bytes.size() + page - 1) / page + 1;
-        size_ = (dataPages_ + 1) * page;
-        void* memory =
-            mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        base_ = static_cast<std::uint8_t*>(memory);
-        mprotect(base_ + dataPages_ * page, page, PROT_NONE);
-        start_ = base_ + dataPages_ * page - bytes.size();
-        if (!bytes.empty()) {
-            std::memcpy(start_, bytes.data(), bytes.size());
-        }
-        length_ = bytes.size();
-    }
-    ~GuardedBytes() { munmap(base_, size_); }
-    std::span<const std::uint8_t> Span() const { return {start_, length_}; }
-
-private:
-    std::uint8_t* base_ = nullptr;
-    std::uint8_t* start_ = nullptr;
-    std::size_t dataPages_ = 0;
-    std::size_t size_ = 0;
-    std::size_t length_ = 0;
-};
-
 std::optional<RgbPicture> Decode(const std::vector<std::uint8_t>& bytes) {
-    GuardedBytes guarded(bytes);
+    testing_support::GuardedBytes guarded(bytes);
     return DecodePcx(guarded.Span());
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/paths.h"
+
 namespace miyoutong::testing_support {
 
 class TempDirectory {
@@ -27,14 +29,18 @@ public:
     TempDirectory& operator=(const TempDirectory&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    std::string str() const { return path_.string(); }
+    // The path in UTF-8, as the program takes paths.
+    std::string str() const { return Utf8Path(path_); }
 
-    // Every regular file below the directory, as paths relative to it, sorted.
+    // Every regular file below the directory, as paths relative to it with '/' between their
+    // parts whatever the system, sorted.
     std::vector<std::string> Files() const {
         std::vector<std::string> files;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
             if (entry.is_regular_file()) {
-                files.push_back(std::filesystem::relative(entry.path(), path_).string());
+                const std::u8string name =
+                    std::filesystem::relative(entry.path(), path_).generic_u8string();
+                files.emplace_back(name.begin(), name.end());
             }
         }
         std::sort(files.begin(), files.end());
