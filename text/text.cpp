@@ -1,11 +1,10 @@
 #include "text/text.h"
 
-#include <locale.h>
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#include "platform/c_library.h"
 
 namespace miyoutong {
 
@@ -27,7 +26,7 @@ int ByteCommonness(unsigned char byte) {
 
 // text.find(sought, from), fast on pages of megabytes: memchr (which checks dozens of bytes a
 // step) looks for the rarest byte of `sought`, and each place it stops is compared whole. When
-// the stops turn out frequent after all, memmem (linear whatever the text) takes over.
+// the stops turn out frequent after all, a search that is linear whatever the text takes over.
 size_t FindBytes(std::string_view text, std::string_view sought, size_t from) {
     if (from > text.size() || sought.size() > text.size() - from) {
         return std::string_view::npos;
@@ -49,11 +48,10 @@ size_t FindBytes(std::string_view text, std::string_view sought, size_t from) {
     while (candidate <= last) {
         // A stop every 64 bytes on average: the byte is not rare here.
         if (++stops > 64 && static_cast<size_t>(candidate - begin - from) < stops * 64) {
-            const void* found =
-                ::memmem(candidate, text.size() - static_cast<size_t>(candidate - begin),
-                         sought.data(), sought.size());
-            return found == nullptr ? std::string_view::npos
-                                    : static_cast<size_t>(static_cast<const char*>(found) - begin);
+            const char* found =
+                SearchBytes(candidate, text.size() - static_cast<size_t>(candidate - begin),
+                            sought.data(), sought.size());
+            return found == nullptr ? std::string_view::npos : static_cast<size_t>(found - begin);
         }
         const void* hit =
             std::memchr(candidate + rare, sought[rare], static_cast<size_t>(last - candidate) + 1);
@@ -185,11 +183,6 @@ std::string NumberPrefix(std::string_view text) {
     return number;
 }
 
-locale_t CLocale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return locale;
-}
-
 }  // namespace
 
 int FindText(std::string_view text, std::string_view sought, int start) {
@@ -247,9 +240,8 @@ double TextToNumber(std::string_view text) {
     if (number.empty()) {
         return 0.0;
     }
-    // strtod_l with the C locale: the process locale (set by Qt) must not change the decimal
-    // point. Overflow gives +-HUGE_VAL, underflow 0.
-    return strtod_l(number.c_str(), nullptr, CLocale());
+    // The process locale (set by Qt) must not change the decimal point.
+    return StrtodC(number.c_str());
 }
 
 std::int32_t TextToInt(std::string_view text) {

@@ -1,9 +1,11 @@
 #include "platform/console.h"
 
+// shellapi.h needs windows.h before it.
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <atomic>
 #include <cstdio>
@@ -34,8 +36,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
         return FALSE;
     }
     handler(event == CTRL_C_EVENT ? 130 : 143);
-    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT ||
-        event == CTRL_SHUTDOWN_EVENT) {
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
         // The process ends when this returns: give the command its moment to finish cleanly.
         Sleep(INFINITE);
     }
