@@ -30,13 +30,19 @@ endfunction()
 # the tests do not start): what the sanitizer builds need.
 add_custom_target(miyoutong_tests)
 
-# miyoutong_add_test(NAME name SOURCES ... LIBS ... [TIMEOUT seconds] [LABELS label])
+# miyoutong_add_test(NAME name SOURCES ... [POSIX_SOURCES ...] LIBS ... [TIMEOUT seconds]
+#                    [LABELS label])
 # One GoogleTest executable; every test runs with the offscreen Qt platform and a deadline.
+# POSIX_SOURCES hold the cases of what Windows lacks (FIFOs, signals, file modes, ...), left out
+# of the Windows build.
 # LABELS gives its tests a ctest label (one: gtest_discover_tests cannot pass a list through)
 # and adds the executable to the target miyoutong_<label>_tests, which builds only those.
 # The label threads marks tests that start threads; they also run under ThreadSanitizer.
 function(miyoutong_add_test)
-    cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;POSIX_SOURCES;LIBS;LABELS" ${ARGN})
+    if(NOT WIN32)
+        list(APPEND T_SOURCES ${T_POSIX_SOURCES})
+    endif()
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()

@@ -2,15 +2,9 @@
 // misbehave on purpose; exit codes and what standard output and standard error hold, interrupts,
 // and the parallel photo download.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
-
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -21,9 +15,10 @@
 #include <sstream>
 #include <thread>
 
-#include "support/child_threads_cannot_start.h"
+#include "platform/console.h"
 #include "support/demo_service_suite.h"
 #include "support/jpeg_photo.h"
+#include "support/made_up_site.h"
 #include "support/raw_http_server.h"
 #include "support/result_page.h"
 #include "support/run_program.h"
@@ -39,48 +34,27 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
 using testing_support::ChildStreams;
+using testing_support::GoodPhoto;
+using testing_support::kBound;
+using testing_support::kHeader;
+using testing_support::kNullDevice;
+using testing_support::kSearchPath;
 using testing_support::Lines;
-using testing_support::MemberEntry;
+using testing_support::NoResultPage;
+using testing_support::PageMembers;
+using testing_support::Pages;
+using testing_support::PageScript;
+using testing_support::PhotoBytes;
+using testing_support::PhotoScript;
 using testing_support::ReadWholeFile;
 using testing_support::ScriptedConnection;
-using testing_support::ScriptedHttpServer;
 using testing_support::ScriptedResponse;
+using testing_support::Site;
+using testing_support::Start;
+using testing_support::Started;
 using testing_support::TempDirectory;
+using testing_support::Wait;
 using testing_support::WaitFor;
-
-constexpr char kSearchPath[] = "/search/getfastmdata.jsps";
-constexpr char kHeader[] =
-    "序号\t会员ID\t昵称\t年龄\t地区\t诚信值\t相片地址\t是否已下载\t保存地址\n";
-
-// ---- a made-up site: result pages of 20 members, and their photos ----
-
-using PageScript = std::function<void(ScriptedConnection&, int page, const std::string& base)>;
-using PhotoScript = std::function<void(ScriptedConnection&, int id)>;
-
-std::vector<MemberEntry> PageMembers(int page, const std::string& base, int count = 20) {
-    std::vector<MemberEntry> members;
-    for (int i = 0; i < count; ++i) {
-        const std::string id = std::to_string(page * 100 + i);
-        members.push_back(
-            {id, "会员" + id, "25岁", "北京 朝阳", "3", base + "/photo/" + id + ".jpg"});
-    }
-    return members;
-}
-
-void FullPage(ScriptedConnection& c, int page, const std::string& base) {
-    c.Send(ScriptedResponse(200, testing_support::ResultPageHtml(PageMembers(page, base))));
-}
-
-void NoResultPage(ScriptedConnection& c) {
-    c.Send(ScriptedResponse(200, testing_support::NoResultPageHtml()));
-}
-
-// Pages 1 to `pages` full, then the no-result page.
-PageScript Pages(int pages) {
-    return [pages](ScriptedConnection& c, int page, const std::string& base) {
-        page <= pages ? FullPage(c, page, base) : NoResultPage(c);
-    };
-}
 
 // Pages 1 to 4 full, page `bad` answered by `broken`, then the no-result page.
 PageScript BrokenPage(int bad, std::function<void(ScriptedConnection&)> broken) {
@@ -93,83 +67,6 @@ PageScript BrokenPage(int bad, std::function<void(ScriptedConnection&)> broken) 
     };
 }
 
-std::string PhotoBytes(int id) {
-    return testing_support::JpegPhoto("member " + std::to_string(id), 800);
-}
-
-void GoodPhoto(ScriptedConnection& c, int id) {
-    c.Send(ScriptedResponse(200, PhotoBytes(id)));
-}
-
-class Site {
-public:
-    explicit Site(PageScript pages, PhotoScript photos = GoodPhoto)
-        : pages_(std::move(pages)),
-          photos_(std::move(photos)),
-          server_([this](ScriptedConnection& c, const std::string& target) { Serve(c, target); }) {
-        // The server's threads read the address: it is known only once the server listens.
-        std::lock_guard lock(mutex_);
-        base_ = server_.Url("");
-        host_ = base_.substr(std::string("http://").size());
-    }
-    const std::string& Host() const { return host_; }
-    std::string Url(const std::string& target) const { return server_.Url(target); }
-    int Hits(const std::string& path) const { return server_.Hits(path); }
-
-private:
-    void Serve(ScriptedConnection& c, const std::string& target) {
-        if (target.starts_with(kSearchPath)) {
-            const size_t equals = target.rfind('=');
-            const std::string base = [this] {
-                std::lock_guard lock(mutex_);
-                return base_;
-            }();
-            pages_(c, std::stoi(target.substr(equals + 1)), base);
-        } else if (target.starts_with("/photo/")) {
-            photos_(c, std::stoi(target.substr(7)));
-        } else if (target == "/missing") {
-            c.Send(ScriptedResponse(404, "not here"));
-        } else {
-            c.Send(ScriptedResponse(200, "hello"));
-        }
-    }
-
-    PageScript pages_;
-    PhotoScript photos_;
-    std::mutex mutex_;
-    std::string base_, host_;
-    // Last: its threads use the members above.
-    ScriptedHttpServer server_;
-};
-
-// ---- running the program ----
-
-struct Started {
-    std::filesystem::path out, err;
-    ChildProcess child;
-};
-
-// Starts the CLI with standard output into `outPath` (a file of `dir` when empty), in the folder
-// `workDir` (the test's own when empty).
-Started Start(const TempDirectory& dir, const std::vector<std::string>& args,
-              const std::string& outPath = "", const std::string& workDir = "") {
-    const std::filesystem::path out =
-        outPath.empty() ? dir.path() / "stdout" : std::filesystem::path(outPath);
-    const std::filesystem::path err = dir.path() / "stderr";
-    return {out, err,
-            ChildProcess(MIYOUTONG_CLI, args, ChildStreams().Out(out).Err(err).Dir(workDir))};
-}
-
-// The exit code, or -1 when the program did not exit on its own within `bound`.
-int Wait(ChildProcess& child, std::chrono::milliseconds bound) {
-    const std::optional<int> exitCode = child.WaitFor(bound);
-    if (!exitCode) {
-        child.Kill();
-        return -1;
-    }
-    return *exitCode;
-}
-
 std::vector<std::string> PartFiles(const TempDirectory& dir) {
     std::vector<std::string> parts;
     for (const std::string& file : dir.Files()) {
@@ -179,8 +76,6 @@ std::vector<std::string> PartFiles(const TempDirectory& dir) {
     }
     return parts;
 }
-
-const auto kBound = std::chrono::milliseconds(20s) * testing_support::kSanitizerSlowdown;
 
 // ---- the table ----
 
@@ -204,7 +99,6 @@ struct Case {
     PageScript pages;               // the site's pages, when the case uses one
     Expect expect;
     PhotoScript photos = GoodPhoto;
-    std::string stdoutPath = "";
     std::function<void(const TempDirectory&)> prepare = {};
 };
 
@@ -508,12 +402,6 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
           61}},
 
         // output
-        {"full disk",
-         with({}),
-         Pages(1),
-         {1, {}, {"cannot write standard output: No space left on device"}},
-         {},
-         "/dev/full"},
         {"output file cannot be opened",
          with({"-o", "/nonexistent-dir/rows.tsv"}),
          Pages(1),
@@ -611,7 +499,6 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
          Pages(1),
          {1, {"\t下载失败\t\n"}, {"cannot save"}},
          GoodPhoto,
-         "",
          [](const TempDirectory& dir) {
              testing_support::WriteWholeFile(dir.path() / "f", "a file");
          }},
@@ -625,7 +512,6 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
           {},
           21},
          GoodPhoto,
-         "",
          [](const TempDirectory& dir) {
              std::filesystem::create_directories(dir.path() / "f");
              testing_support::WriteWholeFile(dir.path() / "f" / "100.jpg",
@@ -648,33 +534,20 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
          {"fetch", "http://" + refusingHost + "/"},
          {},
          {1, {}, {"Couldn't connect"}, {}, 0}},
-        {"fetch full disk",
-         {"fetch", "{site-url}/hello"},
-         {},
-         {1, {}, {"No space left"}},
-         {},
-         "/dev/full"},
         {"parse a folder", {"parse", "{dir}"}, {}, {1, {}, {"Is a directory"}, {}, 0}},
         {"parse of no result page",
-         {"parse", "/dev/null"},
+         {"parse", kNullDevice},
          {},
-         {1, {}, {"'/dev/null' is no result page"}, {}, 0}},
+         {1, {}, {"'" + std::string(kNullDevice) + "' is no result page"}, {}, 0}},
         {"-- ends the options",
          {"parse", "--", "-p.html"},
          {},
          {0, {"21035317\t小雨\t"}, {}, {}, 20},
          GoodPhoto,
-         "",
          [](const TempDirectory& dir) {
              std::filesystem::copy_file(MIYOUTONG_FIXTURES_DIR "/search/result_page_20.html",
                                         dir.path() / "-p.html");
          }},
-        {"parse full disk",
-         {"parse", MIYOUTONG_FIXTURES_DIR "/search/result_page_20.html"},
-         {},
-         {1, {}, {"No space left"}},
-         {},
-         "/dev/full"},
         {"regions unreadable",
          {"regions", "{dir}/none.db"},
          {},
@@ -702,10 +575,10 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
             args.push_back(Filled(arg, values));
         }
         TempDirectory io;
-        Started started = Start(io, args, c.stdoutPath, dir.str());
+        Started started = Start(io, args, "", dir.str());
         ASSERT_TRUE(started.child.Started());
         EXPECT_EQ(Wait(started.child, kBound), c.expect.exitCode);
-        std::string out = c.stdoutPath.empty() ? ReadWholeFile(started.out) : "";
+        std::string out = ReadWholeFile(started.out);
         const std::string err = ReadWholeFile(started.err);
         // Help is wrapped at the terminal's width: its words are looked for across lines.
         if (std::find(args.begin(), args.end(), "--help") != args.end()) {
@@ -740,63 +613,6 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
             EXPECT_EQ(err, "");
         }
         EXPECT_EQ(PartFiles(dir), std::vector<std::string>{});
-    }
-}
-
-// ---- interrupts ----
-
-TEST_F(CliToolTest, SignalDuringTheWalkKeepsTheRowsFound) {
-    for (const int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal);
-        // Pages 1 and 2 answer; page 3 never does.
-        Site site([](ScriptedConnection& c, int page, const std::string& base) {
-            page <= 2 ? FullPage(c, page, base) : void(c.Pause(60s));
-        });
-        TempDirectory io;
-        Started started = Start(io, {"search", "--host", site.Host(), "--gender", "1"});
-        ASSERT_TRUE(started.child.Started());
-        // Rows are written page by page, so the first two pages are there while page 3 waits.
-        ASSERT_TRUE(
-            WaitFor([&] { return Lines(ReadWholeFile(started.out)).size() == 41; }, kBound));
-        ASSERT_TRUE(WaitFor([&] { return site.Hits(kSearchPath) == 3; }, kBound));
-        started.child.Signal(signal);
-        EXPECT_EQ(Wait(started.child, kBound), 128 + signal);
-        const auto lines = Lines(ReadWholeFile(started.out));
-        ASSERT_EQ(lines.size(), 41u);
-        EXPECT_TRUE(lines.back().starts_with("39\t219\t")) << lines.back();
-        EXPECT_NE(ReadWholeFile(started.err).find("interrupted"), std::string::npos);
-    }
-}
-
-TEST_F(CliToolTest, SignalDuringTheDownloadLeavesNoPartFile) {
-    for (const int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal);
-        // Photos 100 to 104 come at once; the others send half their bytes and stall.
-        Site site(Pages(1), [](ScriptedConnection& c, int id) {
-            if (id < 105) {
-                return GoodPhoto(c, id);
-            }
-            const std::string answer = ScriptedResponse(200, PhotoBytes(id));
-            c.Send(answer.substr(0, answer.size() / 2));
-            c.Pause(60s);
-        });
-        TempDirectory dir, io;
-        Started started =
-            Start(io, {"search", "--host", site.Host(), "--gender", "1", "--download", dir.str()});
-        ASSERT_TRUE(started.child.Started());
-        // Rows are written as their photos are done, in order: header and photos 100 to 104.
-        ASSERT_TRUE(WaitFor([&] { return Lines(ReadWholeFile(started.out)).size() == 6; }, kBound));
-        ASSERT_TRUE(WaitFor([&] { return site.Hits("/photo/108.jpg") == 1; }, kBound));
-        started.child.Signal(signal);
-        EXPECT_EQ(Wait(started.child, kBound), 128 + signal);
-        const auto lines = Lines(ReadWholeFile(started.out));
-        ASSERT_EQ(lines.size(), 21u) << "every row found is written";
-        EXPECT_TRUE(lines[5].ends_with("\t下载完成\t" + dir.str() + "/f/104.jpg")) << lines[5];
-        for (size_t i = 6; i < lines.size(); ++i) {
-            EXPECT_TRUE(lines[i].ends_with("\t等待下载\t")) << lines[i];
-        }
-        EXPECT_EQ(dir.Files(), (std::vector<std::string>{"f/100.jpg", "f/101.jpg", "f/102.jpg",
-                                                         "f/103.jpg", "f/104.jpg"}));
     }
 }
 
@@ -916,102 +732,6 @@ TEST_F(CliToolTest, SavedPathOpensFromWhereTheCommandRan) {
     }
 }
 
-// ---- a terminal ----
-
-// The controlling side of a pseudo-terminal; the program writes to the other side by its name.
-class PseudoTerminal {
-public:
-    PseudoTerminal() : fd_(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
-        if (fd_ >= 0 && ::grantpt(fd_) == 0 && ::unlockpt(fd_) == 0) {
-            name_ = ::ptsname(fd_);
-        }
-    }
-    ~PseudoTerminal() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    PseudoTerminal(const PseudoTerminal&) = delete;
-    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-
-    const std::string& Name() const { return name_; }
-
-    // What the program wrote until it ended (or `bound` passed); line ends as it wrote them.
-    std::string ReadUntilEnd(ChildProcess& child, std::chrono::milliseconds bound) {
-        std::string text;
-        const auto deadline = std::chrono::steady_clock::now() + bound;
-        bool ended = false;
-        while (std::chrono::steady_clock::now() < deadline) {
-            pollfd ready = {fd_, POLLIN, 0};
-            if (::poll(&ready, 1, 50) > 0) {
-                char buffer[4096];
-                const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-                if (n <= 0) {
-                    break;  // every writer has gone
-                }
-                text.append(buffer, static_cast<size_t>(n));
-            } else if (ended) {
-                break;
-            } else {
-                ended = child.WaitFor(std::chrono::milliseconds(0)).has_value();
-            }
-        }
-        std::string lines;
-        for (const std::string& line : Lines(text)) {
-            lines += line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
-            lines += '\n';
-        }
-        return lines;
-    }
-
-private:
-    int fd_;
-    std::string name_;
-};
-
-// What a terminal shows of a line: the text after its last carriage return, with the escape
-// sequences that clear the line left out.
-std::string ShownLine(const std::string& line) {
-    std::string shown =
-        line.substr(line.rfind('\r') == std::string::npos ? 0 : line.rfind('\r') + 1);
-    for (size_t at = shown.find("\033[K"); at != std::string::npos; at = shown.find("\033[K")) {
-        shown.erase(at, 3);
-    }
-    return shown;
-}
-
-TEST_F(CliToolTest, OnATerminalEveryRowStartsALineOfItsOwn) {
-    Site site(Pages(2));
-    PseudoTerminal terminal;
-    ASSERT_FALSE(terminal.Name().empty());
-    for (const bool download : {false, true}) {
-        SCOPED_TRACE(download);
-        TempDirectory dir;
-        std::vector<std::string> args = {"search", "--host", site.Host(), "--gender", "1"};
-        if (download) {
-            args.insert(args.end(), {"--download", dir.str()});
-        }
-        ChildProcess child(MIYOUTONG_CLI, args,
-                           ChildStreams().Out(terminal.Name()).Err(terminal.Name()));
-        ASSERT_TRUE(child.Started());
-        const std::string shown = terminal.ReadUntilEnd(child, kBound);
-        EXPECT_EQ(Wait(child, kBound), 0);
-        std::vector<std::string> rows;
-        for (const std::string& line : Lines(shown)) {
-            if (line.find('\t') != std::string::npos) {
-                rows.push_back(ShownLine(line));
-            }
-        }
-        ASSERT_EQ(rows.size(), 41u) << shown;
-        EXPECT_EQ(rows[0] + "\n", kHeader);
-        for (size_t i = 1; i < rows.size(); ++i) {
-            EXPECT_TRUE(rows[i].starts_with(std::to_string(i - 1) + "\t")) << rows[i];
-        }
-        // The progress line was there: the rows were written over it.
-        EXPECT_NE(shown.find(download ? "photo " : "page 2/55"), std::string::npos) << shown;
-    }
-}
-
 TEST_F(CliToolTest, AReaderThatGoesAwayEndsTheRunQuietly) {
     // Photos come slowly, so the reader leaves in the middle of the download.
     Site site(Pages(2), [](ScriptedConnection& c, int id) {
@@ -1019,23 +739,15 @@ TEST_F(CliToolTest, AReaderThatGoesAwayEndsTheRunQuietly) {
         GoodPhoto(c, id);
     });
     TempDirectory dir, io;
-    int pipe[2];
-    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
-    ChildProcess child(
-        MIYOUTONG_CLI, {"search", "--host", site.Host(), "--gender", "1", "--download", dir.str()},
-        ChildStreams().Out("/dev/fd/" + std::to_string(pipe[1])).Err(io.path() / "err"));
-    ::close(pipe[1]);
+    ChildProcess child(MIYOUTONG_CLI,
+                       {"search", "--host", site.Host(), "--gender", "1", "--download", dir.str()},
+                       ChildStreams().Err(io.path() / "err"));
     ASSERT_TRUE(child.Started());
     // The header and the first row, then the reader closes, as `| head -2` does.
-    std::string read;
-    char buffer[256];
-    while (std::count(read.begin(), read.end(), '\n') < 2) {
-        const ssize_t n = ::read(pipe[0], buffer, sizeof buffer);
-        ASSERT_GT(n, 0);
-        read.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(pipe[0]);
-    EXPECT_EQ(Wait(child, kBound), 128 + SIGPIPE);
+    EXPECT_EQ(child.ReadLine() + "\n", kHeader);
+    EXPECT_TRUE(child.ReadLine().starts_with("0\t100\t"));
+    child.CloseOutput();
+    EXPECT_EQ(Wait(child, kBound), kReaderGoneExitCode);
     EXPECT_EQ(ReadWholeFile(io.path() / "err"), "") << "no message for a reader that left";
     EXPECT_EQ(PartFiles(dir), std::vector<std::string>{});
     EXPECT_LT(dir.Files().size(), 40u) << "the download ended early";
@@ -1052,47 +764,13 @@ TEST_F(CliToolTest, AReaderGoneBeforeTheHeaderEndsTheRunQuietly) {
         for (const std::string& arg : more) {
             args.push_back(arg == "{dir}" ? dir.str() : arg);
         }
-        int pipe[2];
-        ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
-        ::close(pipe[0]);
-        ChildProcess child(
-            MIYOUTONG_CLI, args,
-            ChildStreams().Out("/dev/fd/" + std::to_string(pipe[1])).Err(io.path() / "err"));
-        ::close(pipe[1]);
+        ChildProcess child(MIYOUTONG_CLI, args, ChildStreams().Err(io.path() / "err").ReaderGone());
         ASSERT_TRUE(child.Started());
-        EXPECT_EQ(Wait(child, kBound), 128 + SIGPIPE);
+        EXPECT_EQ(Wait(child, kBound), kReaderGoneExitCode);
         EXPECT_EQ(ReadWholeFile(io.path() / "err"), "");
         EXPECT_EQ(dir.Files(), std::vector<std::string>{}) << "nothing fetched for nobody";
         EXPECT_EQ(site.Hits(kSearchPath), 0);
     }
-}
-
-// No photo thread can start: the rows found are written, the reason said, the exit code 1.
-TEST_F(CliToolTest, PhotoThreadsThatCannotStartLoseNoRow) {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "ThreadSanitizer's own runtime cannot start in a child whose stack limit is "
-                    "larger than the address space; the plain and ASan builds run this test";
-#endif
-    Site site(Pages(2));
-    TempDirectory dir, io;
-    std::optional<Started> started;
-    {
-        testing_support::ChildThreadsCannotStart noThreads;
-        started.emplace(Start(io, {"search", "--host", site.Host(), "--gender", "1", "--download",
-                                   dir.str(), "--jobs", "4"}));
-    }
-    ASSERT_TRUE(started->child.Started());
-    EXPECT_EQ(Wait(started->child, kBound), 1);
-    const auto lines = Lines(ReadWholeFile(started->out));
-    ASSERT_EQ(lines.size(), 41u);
-    for (size_t i = 1; i < lines.size(); ++i) {
-        EXPECT_TRUE(lines[i].ends_with("\t等待下载\t")) << lines[i];
-    }
-    const std::string err = ReadWholeFile(started->err);
-    EXPECT_NE(err.find("cannot start the photo download ("), std::string::npos) << err;
-    EXPECT_NE(err.find("40 members; photos 0 saved"), std::string::npos) << err;
-    EXPECT_EQ(dir.Files(), std::vector<std::string>{});
-    EXPECT_EQ(site.Hits("/photo/100.jpg"), 0);
 }
 
 // ---- the parallel download ----

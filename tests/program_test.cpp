@@ -23,57 +23,21 @@
 #include "support/http_test_server.h"
 #include "support/jpeg_photo.h"
 #include "support/message_box_answerer.h"
+#include "support/program_fixture.h"
 #include "support/qt_application.h"
 #include "support/result_page.h"
 #include "support/temp_directory.h"
-#include "support/threads_cannot_start.h"
 
 namespace miyoutong {
 namespace {
 
 using testing_support::HttpTestServer;
-using testing_support::MessageBoxAnswerer;
+using testing_support::StartSearch;
 using testing_support::TempDirectory;
 
 using Clock = std::chrono::steady_clock;
 
-class ProgramTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        testing_support::TestApplication();
-        answerer_ = std::make_unique<MessageBoxAnswerer>();
-        qApp->setStyleSheet("");
-        options_.programDirectory = dir_.str();
-        options_.openAddress = [this](const std::string& url) { opened_.push_back(url); };
-        options_.onRegexReleased = [this] { ++released_; };
-        options_.addresses.downloadPage = "http://download.invalid/";
-        // Acts once the event loop runs, as a user would.
-        options_.onShown = [this](MainWindow& window, QtControlSurface&) {
-            shown_ = true;
-            QTimer::singleShot(0, &window, [this, &window] {
-                if (whenShown_) {
-                    whenShown_(window);
-                } else {
-                    window.close();
-                }
-            });
-        };
-    }
-
-    void ShipDatabase() {
-        std::filesystem::copy_file(MIYOUTONG_REGION_DATABASE, dir_.path() / "data.db");
-    }
-
-    int Start() { return StartProgram(options_); }
-
-    TempDirectory dir_;
-    ProgramOptions options_;
-    std::unique_ptr<MessageBoxAnswerer> answerer_;
-    std::vector<std::string> opened_;
-    int released_ = 0;
-    bool shown_ = false;
-    std::function<void(MainWindow&)> whenShown_;
-};
+class ProgramTest : public testing_support::ProgramFixture {};
 
 TEST_F(ProgramTest, MissingDatabaseOffersTheDownloadPageAndEnds) {
     struct Case {
@@ -223,38 +187,6 @@ private:
 std::string FixturePhoto() {
     std::ifstream in(MIYOUTONG_FIXTURES_DIR "/pictures/wide.gif", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void StartSearch(MainWindow& window, bool download) {
-    window.ComboBox(Control::组合框_性别)->setCurrentIndex(1);
-    window.CheckBox(Control::选择框2)->setChecked(download);
-    static_cast<QPushButton*>(window.Widget(Control::按钮1))->click();
-}
-
-TEST_F(ProgramTest, SearchWhoseWorkerCannotStartLeavesTheWindowUsable) {
-    ShipDatabase();
-    int rowsAfter = -1;
-    std::vector<std::string> lockedAfter;
-    whenShown_ = [&](MainWindow& window) {
-        window.Results()->Rows().InsertRow(-1, "0");
-        {
-            testing_support::ThreadsCannotStart noThreads;
-            StartSearch(window, false);
-        }
-        QTest::qWait(50);
-        rowsAfter = window.Results()->Rows().rowCount();
-        for (Control control : kOptionLockControls) {
-            if (!window.Widget(control)->isEnabled()) {
-                lockedAfter.emplace_back(ControlName(control));
-            }
-        }
-        window.close();
-    };
-    EXPECT_EQ(Start(), 0);
-    EXPECT_EQ(rowsAfter, 0);
-    EXPECT_EQ(lockedAfter, std::vector<std::string>{});
-    EXPECT_TRUE(answerer_->answered().empty());
-    EXPECT_EQ(released_, 1);
 }
 
 // A search started while a member's photo is on its way clears the list: the photo is dropped

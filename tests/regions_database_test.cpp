@@ -2,7 +2,6 @@
 // copies of it.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,9 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/paths.h"
 #include "regions/catalogue/record_set.h"
 #include "regions/catalogue/region_catalogue.h"
 #include "regions/catalogue/region_database.h"
+#include "support/launcher.h"
+#include "support/temp_directory.h"
 #include "text/gbk.h"
 
 namespace miyoutong {
@@ -45,22 +47,6 @@ void WriteAll(const fs::path& path, const std::vector<unsigned char>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
 }
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "regions-test-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    fs::path Path(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
 
 // All rows of a query as tab-joined UTF-8 lines, or "<closed>" when the query failed.
 std::vector<std::string> Rows(RegionDatabase& db, const std::string& sql,
@@ -346,31 +332,31 @@ const Damage kDamages[] = {
 };
 
 TEST(RegionDatabase, DamagedCopiesFailToOpen) {
-    TempDir dir;
+    testing_support::TempDirectory dir;
     const std::vector<unsigned char> original = ReadAll(ShippedDatabase());
     ASSERT_EQ(original.size(), 155648u);
     int index = 0;
     for (const Damage& damage : kDamages) {
         std::vector<unsigned char> file = original;
         damage.apply(file);
-        const fs::path path = dir.Path("damaged-" + std::to_string(index++) + ".db");
+        const fs::path path = dir.path() / ("damaged-" + std::to_string(index++) + ".db");
         WriteAll(path, file);
         RegionDatabase db;
-        EXPECT_FALSE(db.Open(path.string(), kPassword)) << damage.what;
+        EXPECT_FALSE(db.Open(Utf8Path(path), kPassword)) << damage.what;
     }
     // The same copy without damage opens: the failures above come from the damage.
-    WriteAll(dir.Path("intact.db"), original);
+    WriteAll(dir.path() / "intact.db", original);
     RegionDatabase db;
-    EXPECT_TRUE(db.Open(dir.Path("intact.db").string(), kPassword));
+    EXPECT_TRUE(db.Open(Utf8Path(dir.path() / "intact.db"), kPassword));
 }
 
 // Random damage anywhere past the header: the open may succeed or fail, but it returns, in time,
 // and what it returns can be used.
 TEST(RegionDatabase, RandomDamageNeverCrashesOrHangs) {
-    TempDir dir;
+    testing_support::TempDirectory dir;
     const std::vector<unsigned char> original = ReadAll(ShippedDatabase());
     std::mt19937 random(20240605);
-    const fs::path path = dir.Path("random.db");
+    const fs::path path = dir.path() / "random.db";
     constexpr int kRounds = 60;
     int opened = 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -382,7 +368,7 @@ TEST(RegionDatabase, RandomDamageNeverCrashesOrHangs) {
         WriteAll(path, file);
         const auto started = std::chrono::steady_clock::now();
         RegionDatabase db;
-        const bool ok = db.Open(path.string(), kPassword);
+        const bool ok = db.Open(Utf8Path(path), kPassword);
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4))
             << "round " << round;
         if (ok) {
@@ -411,21 +397,18 @@ TEST(RegionDatabase, FilesThatBrokeTheFormerLibraryDoNotOpen) {
 
 TEST(RegionDatabase, RefusesWhatIsNotARegularFile) {
     RegionDatabase db;
-    EXPECT_FALSE(db.Open("/dev/zero", kPassword));
-    EXPECT_FALSE(db.Open("/dev/null", kPassword));
-    TempDir dir;
-    const fs::path fifo = dir.Path("fifo.db");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_FALSE(db.Open(fifo.string(), kPassword));
+    EXPECT_FALSE(db.Open(testing_support::kNullDevice, kPassword));
+    testing_support::TempDirectory dir;
+    EXPECT_FALSE(db.Open(dir.str(), kPassword)) << "a folder";
 }
 
 TEST(RegionDatabase, RefusesAFileLargerThanAnyRegionDatabase) {
-    TempDir dir;
+    testing_support::TempDirectory dir;
     std::vector<unsigned char> file = ReadAll(ShippedDatabase());
     file.resize(17 * 1024 * 1024);
-    WriteAll(dir.Path("huge.db"), file);
+    WriteAll(dir.path() / "huge.db", file);
     RegionDatabase db;
-    EXPECT_FALSE(db.Open(dir.Path("huge.db").string(), kPassword));
+    EXPECT_FALSE(db.Open(Utf8Path(dir.path() / "huge.db"), kPassword));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 namespace miyoutong {
 namespace {
 
+using testing_support::kNullDevice;
 using testing_support::ReadWholeFile;
 using testing_support::RunProgram;
 
@@ -710,7 +711,7 @@ TEST(ParseCommand, InputWithoutMembersIsAFailure) {
     } cases[] = {
         {{"parse"}, "<html>nothing here</html>", "standard input is no result page"},
         {{"parse", "-"}, "hello", "standard input is no result page"},
-        {{"parse", "/dev/null"}, "", "'/dev/null' is no result page"},
+        {{"parse", kNullDevice}, "", "'" + std::string(kNullDevice) + "' is no result page"},
         {{"parse", "--block"}, "hello", "standard input holds no member entry"},
     };
     for (const auto& c : cases) {

@@ -26,6 +26,11 @@ ChildStreams& ChildStreams::Dir(const std::filesystem::path& path) {
     return *this;
 }
 
+ChildStreams& ChildStreams::ReaderGone() {
+    readerGone = true;
+    return *this;
+}
+
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : process_(std::exchange(other.process_, kNone)),
       output_(std::exchange(other.output_, kNone)),

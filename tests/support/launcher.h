@@ -13,6 +13,9 @@
 
 namespace miyoutong::testing_support {
 
+// The system's null device ("/dev/null", "NUL"): reading it ends at once.
+extern const char kNullDevice[];
+
 // Where the child's standard streams come from and go to, e.g. ChildStreams().Err(path). Paths
 // are kept in UTF-8, as the program keeps them.
 struct ChildStreams {
@@ -21,11 +24,14 @@ struct ChildStreams {
     std::string err;  // a file, created or emptied; empty: the parent's own standard error
     std::string dir;  // the folder the child runs in; empty: the parent's (paths above are not
                       // taken from it)
+    bool readerGone = false;  // the output pipe's reading end closed before the child starts,
+                              // as `| true` does
 
     ChildStreams& In(const std::filesystem::path& path);
     ChildStreams& Out(const std::filesystem::path& path);
     ChildStreams& Err(const std::filesystem::path& path);
     ChildStreams& Dir(const std::filesystem::path& path);
+    ChildStreams& ReaderGone();
 };
 
 // A started program, ended at once and reaped when the object goes while it still runs.
@@ -50,6 +56,8 @@ public:
     // up to the end.
     std::string ReadLine();
     std::string ReadAll();
+    // Closes the reading end of the output pipe, as a reader that goes away (| head) does.
+    void CloseOutput();
 
     // The exit code once the child has ended; -1 when it did not start or did not exit on its
     // own (a signal, or Kill).

@@ -12,6 +12,8 @@
 
 namespace miyoutong::testing_support {
 
+const char kNullDevice[] = "/dev/null";
+
 namespace {
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
@@ -55,8 +57,12 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     if (streams.out.empty() && pipe2(pipeFds, O_CLOEXEC) != 0) {
         return;
     }
+    if (streams.readerGone && pipeFds[0] >= 0) {
+        close(pipeFds[0]);
+        pipeFds[0] = -1;
+    }
     constexpr int kCreate = O_WRONLY | O_CREAT | O_TRUNC;
-    const char* input = streams.in.empty() ? "/dev/null" : streams.in.c_str();
+    const char* input = streams.in.empty() ? kNullDevice : streams.in.c_str();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
@@ -101,15 +107,20 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         return;
     }
     process_ = pid;
-    output_ = pipeFds[0];
+    output_ = pipeFds[0] >= 0 ? pipeFds[0] : kNone;
 }
 
 ChildProcess::~ChildProcess() {
     if (Started() && !reaped_) {
         Kill();
     }
+    CloseOutput();
+}
+
+void ChildProcess::CloseOutput() {
     if (output_ != kNone) {
         close(static_cast<int>(output_));
+        output_ = kNone;
     }
 }
 

@@ -9,6 +9,8 @@
 
 namespace miyoutong::testing_support {
 
+const char kNullDevice[] = "NUL";
+
 namespace {
 
 HANDLE AsHandle(std::intptr_t handle) {
@@ -160,13 +162,17 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 
     const std::lock_guard lock(startLock);
     ChildEnds ends;
-    ends.in = streams.in.empty() ? OpenInheritable("NUL", GENERIC_READ, OPEN_EXISTING)
-                                 : OpenInheritable(streams.in, GENERIC_READ, OPEN_EXISTING);
+    ends.in =
+        OpenInheritable(streams.in.empty() ? kNullDevice : streams.in, GENERIC_READ, OPEN_EXISTING);
     HANDLE readEnd = INVALID_HANDLE_VALUE;
     if (streams.out.empty()) {
         SECURITY_ATTRIBUTES inherit = Inheritable();
         if (CreatePipe(&readEnd, &ends.out, &inherit, 0)) {
             SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+        }
+        if (streams.readerGone && readEnd != INVALID_HANDLE_VALUE) {
+            CloseHandle(readEnd);
+            readEnd = INVALID_HANDLE_VALUE;
         }
     } else {
         ends.out = OpenInheritable(streams.out, GENERIC_WRITE, CREATE_ALWAYS);
@@ -208,11 +214,16 @@ ChildProcess::~ChildProcess() {
     if (Started() && !reaped_) {
         Kill();
     }
-    if (output_ != kNone) {
-        CloseHandle(AsHandle(output_));
-    }
+    CloseOutput();
     if (process_ != kNone) {
         CloseHandle(AsHandle(process_));
+    }
+}
+
+void ChildProcess::CloseOutput() {
+    if (output_ != kNone) {
+        CloseHandle(AsHandle(output_));
+        output_ = kNone;
     }
 }
 
