@@ -13,3 +13,7 @@ add_library(PkgConfig::HTTPLIB INTERFACE IMPORTED GLOBAL)
 set_target_properties(PkgConfig::HTTPLIB PROPERTIES
     INTERFACE_INCLUDE_DIRECTORIES ${HTTPLIB_INCLUDE_DIR}
     INTERFACE_LINK_LIBRARIES ws2_32)
+
+# CLI11 is header-only; on Linux its headers sit in /usr/include.
+find_path(CLI11_INCLUDE_DIR CLI/CLI.hpp REQUIRED)
+include_directories(SYSTEM ${CLI11_INCLUDE_DIR})

@@ -91,6 +91,30 @@ FuzzStage() {
         -DMIYOUTONG_BUILD_TESTS=OFF -DMIYOUTONG_BUILD_BENCH=OFF -DMIYOUTONG_WERROR=ON
 }
 
+# The Windows build (scripts/build-windows: its dependencies from Debian's sources, the program,
+# the tests and the portable folder), its tests under Wine, and the portable folder's program
+# driven under Wine against the Linux demo service of the plain stage (build/ci).
+WindowsStage() {
+    local start=$SECONDS
+    echo "==== windows: scripts/build-windows ===="
+    if ! bash scripts/build-windows; then
+        stage_rows+=("windows (mingw-w64, Wine)|$(Duration $((SECONDS - start)))|-|BUILD FAILED")
+        stage_failed=1
+        return
+    fi
+    local built=$SECONDS result="tests and end-to-end run passed" closing
+    echo "==== windows: ctest under Wine, then the end-to-end run ===="
+    closing=$(bash scripts/windows/check build/windows/program build/windows/dist/miyoutong \
+        build/ci/bin 2>&1 | tee build/windows/check.log | ClosingLines /dev/stdin) || true
+    if ! grep -q '^windows-check: passed' build/windows/check.log; then
+        result="FAILED: $(grep -o '[0-9]* tests failed out of [0-9]*' <<<"$closing" ||
+            grep '^end-to-end:\|^windows-check:' build/windows/check.log | tail -1)"
+        stage_failed=1
+    fi
+    stage_rows+=("windows (mingw-w64, Wine)|$(Duration $((built - start)))|$(Duration $((SECONDS - built)))|$result")
+    stage_closing+=("windows|$closing")
+}
+
 # The C++ files as .clang-format says. A difference fails the run but the test stages still run.
 FormatStage() {
     local start=$SECONDS result=formatted

@@ -160,11 +160,13 @@ GoogleTestRecipe() {
     cmake --install "$prefix.build" >/dev/null
 }
 
-# Header-only libraries, the same files the Linux build uses.
+# Header-only libraries: CLI11 as the Linux build has it, and cpp-httplib's own single header
+# from its source (Debian's package splits it into a header and a Linux library).
 HeadersRecipe() {
-    local prefix=$2
+    local src=$1 prefix=$2
     mkdir -p "$prefix/include"
-    cp -r /usr/include/CLI /usr/include/httplib.h "$prefix/include/"
+    cp -r /usr/include/CLI "$prefix/include/"
+    cp "$src/httplib.h" "$prefix/include/"
 }
 
 # Builds what is missing; sets win_prefix_path, the list of prefixes for CMake.
@@ -175,7 +177,7 @@ BuildDependencies() {
     RunRecipe pcre2 pcre2 1 Pcre2Recipe
     RunRecipe sqlite sqlite3 1 SqliteRecipe
     RunRecipe googletest - 1 GoogleTestRecipe googletest
-    RunRecipe headers - 1 HeadersRecipe libcpp-httplib-dev
+    RunRecipe headers cpp-httplib 2 HeadersRecipe
     # shellcheck disable=SC2154  # set by RunRecipe
     win_prefix_path="$win_prefix_qt;$win_prefix_curl;$win_prefix_pcre2;$win_prefix_sqlite;$win_prefix_googletest;$win_prefix_headers"
 }

@@ -88,9 +88,15 @@ void DemoService::Route() {
     // The port is ours alone. The library's default would also set SO_REUSEPORT, which lets a
     // second service bind beside a running one and take a share of its connections.
     // SO_REUSEADDR alone still lets a restarted service bind while old connections linger.
+    // On Windows SO_REUSEADDR would let another program take the port: the exclusive use there.
+#ifdef _WIN32
+    constexpr int kPortOption = SO_EXCLUSIVEADDRUSE;
+#else
+    constexpr int kPortOption = SO_REUSEADDR;
+#endif
     server.set_socket_options([](socket_t socket) {
         const int yes = 1;
-        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        setsockopt(socket, SOL_SOCKET, kPortOption, reinterpret_cast<const char*>(&yes), sizeof yes);
     });
     server.new_task_queue = [] { return new TimedTaskQueue; };
     server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
