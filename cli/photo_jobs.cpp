@@ -14,6 +14,7 @@
 #include "photos/photo_answer.h"
 #include "photos/photo_file_name.h"
 #include "photos/photo_store.h"
+#include "platform/paths.h"
 #include "text/gbk.h"
 #include "web/fetch.h"
 
@@ -29,11 +30,13 @@ bool IsWholePictureFile(const std::string& path) {
 }
 
 // The folder as the user gave it, so that a relative one stays relative to where the command
-// runs.
+// runs, then the system's separator: none after one the user wrote, looked for in the UTF-8
+// text, since the second byte of a GBK character may be a backslash.
 std::string SavedPath(const std::string& directory, const std::string& relativeName) {
     const std::string folder = Utf8ToGbk(directory);
-    return folder.empty() || folder.ends_with('/') ? folder + relativeName
-                                                   : folder + "/" + relativeName;
+    const bool separated =
+        directory.empty() || directory.ends_with('/') || directory.ends_with(kPathSeparator);
+    return separated ? folder + relativeName : folder + kPathSeparator + relativeName;
 }
 
 PhotoResult FetchOne(const PhotoJob& job, const PhotoSettings& settings,
