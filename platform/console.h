@@ -34,5 +34,8 @@ void CatchInterrupts(InterruptHandler handler);
 
 // The exit code for output whose reader has gone (| head), as a shell reports SIGPIPE.
 inline constexpr int kReaderGoneExitCode = 141;
+// Whether the write that just failed (errno set) failed because its reader has gone: EPIPE, or
+// on Windows a pipe being closed, which its C library reports as EINVAL.
+bool ReaderHasGone();
 
 }  // namespace miyoutong

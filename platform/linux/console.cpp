@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 
 namespace miyoutong {
 
@@ -53,6 +54,10 @@ void CatchInterrupts(InterruptHandler handler) {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
+}
+
+bool ReaderHasGone() {
+    return errno == EPIPE;
 }
 
 }  // namespace miyoutong

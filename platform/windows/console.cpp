@@ -8,7 +8,9 @@
 #include <shellapi.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace miyoutong {
 
@@ -93,6 +95,11 @@ int TerminalColumns(int fd) {
 void CatchInterrupts(InterruptHandler handler) {
     interruptHandler.store(handler);
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+// _doserrno keeps the system's own error of the C library's failed write.
+bool ReaderHasGone() {
+    return errno == EPIPE || _doserrno == ERROR_NO_DATA || _doserrno == ERROR_BROKEN_PIPE;
 }
 
 }  // namespace miyoutong
