@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <QImageWriter>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -71,6 +72,10 @@ DemoService::DemoService(std::vector<DemoRegion> regions, DemoServiceOptions opt
       photos_(options.photoBytes),
       log_(std::move(log)),
       server_(std::make_unique<httplib::Server>()) {
+    // The image plugins are looked up here rather than by the first worker that encodes a photo:
+    // the lookup leaves thread-local state (QRegularExpression's JIT stack) whose destructor
+    // crashes a worker thread of the MinGW build as the server ends it.
+    QImageWriter::supportedImageFormats();
     Route();
 }
 
@@ -96,7 +101,8 @@ void DemoService::Route() {
 #endif
     server.set_socket_options([](socket_t socket) {
         const int yes = 1;
-        setsockopt(socket, SOL_SOCKET, kPortOption, reinterpret_cast<const char*>(&yes), sizeof yes);
+        setsockopt(socket, SOL_SOCKET, kPortOption, reinterpret_cast<const char*>(&yes),
+                   sizeof yes);
     });
     server.new_task_queue = [] { return new TimedTaskQueue; };
     server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {

@@ -1,5 +1,9 @@
 // miyoutong-demo-service: the local stand-in for the dating service.
 
+#ifdef _WIN32
+#include <winsock2.h>
+#endif
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -15,6 +19,16 @@
 namespace {
 
 constexpr int kDefaultPort = 18080;
+
+// Whether the bind that just failed found the port taken; Winsock keeps its errors apart from
+// errno.
+bool PortInUse() {
+#ifdef _WIN32
+    return WSAGetLastError() == WSAEADDRINUSE;
+#else
+    return errno == EADDRINUSE;
+#endif
+}
 
 // To standard output when asked for with --help, to standard error after a bad argument.
 void PrintUsage(std::ostream& out) {
@@ -95,10 +109,11 @@ int main(int argc, char** argv) {
     const int bound = service.Bind(port);
     if (bound < 0) {
         const int error = errno;
+        const bool inUse = PortInUse();
         std::cerr << "miyoutong-demo-service: cannot listen on 127.0.0.1:" << port << ": "
-                  << (error == EADDRINUSE ? "the port is taken by another program (is another "
-                                            "demo service running?)"
-                                          : std::strerror(error))
+                  << (inUse ? "the port is taken by another program (is another demo "
+                              "service running?)"
+                            : std::strerror(error))
                   << "\n";
         return 1;
     }
