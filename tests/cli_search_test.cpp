@@ -7,6 +7,7 @@
 
 #include "support/demo_service_suite.h"
 #include "support/run_program.h"
+#include "support/shown_path.h"
 #include "support/temp_directory.h"
 
 namespace miyoutong {
@@ -14,6 +15,7 @@ namespace {
 
 using testing_support::Lines;
 using testing_support::RunProgram;
+using testing_support::ShownPath;
 using testing_support::TempDirectory;
 
 class CliSearchTest : public testing_support::DemoServiceSuite {};
@@ -72,7 +74,7 @@ TEST_F(CliSearchTest, DownloadSavesPhotosAsTheWindowDoes) {
     for (size_t i = 1; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         if (line.ends_with(".jpg") &&
-            line.find(",下载完成," + dir.str() + "/f/") != std::string::npos) {
+            line.find(",下载完成," + dir.str() + ShownPath("/f/")) != std::string::npos) {
             ++saved;
         } else if (line.ends_with(",下载失败,")) {
             ++failed;
@@ -93,7 +95,8 @@ TEST_F(CliSearchTest, DownloadSavesPhotosAsTheWindowDoes) {
 // The one program runs every command wherever it is installed, alone.
 TEST_F(CliSearchTest, RunsFromAFolderOfItsOwn) {
     TempDirectory dir;
-    const std::filesystem::path alone = dir.path() / "miyoutong-cli";
+    const std::filesystem::path alone =
+        dir.path() / std::filesystem::path(MIYOUTONG_CLI).filename();
     std::filesystem::copy_file(MIYOUTONG_CLI, alone);
     const auto search =
         RunProgram(alone.string(), {"search", "--host", Host(), "--gender", "1", "--quiet"});

@@ -24,6 +24,7 @@
 #include "support/run_program.h"
 #include "support/sanitizer_slowdown.h"
 #include "support/scripted_http_server.h"
+#include "support/shown_path.h"
 #include "support/temp_directory.h"
 #include "support/wait_for.h"
 #include "text/gbk.h"
@@ -49,6 +50,7 @@ using testing_support::PhotoScript;
 using testing_support::ReadWholeFile;
 using testing_support::ScriptedConnection;
 using testing_support::ScriptedResponse;
+using testing_support::ShownPath;
 using testing_support::Site;
 using testing_support::Start;
 using testing_support::Started;
@@ -65,6 +67,24 @@ PageScript BrokenPage(int bad, std::function<void(ScriptedConnection&)> broken) 
             Pages(4)(c, page, base);
         }
     };
+}
+
+// A text as a TSV field or a JSON string holds it: its backslashes doubled.
+std::string Escaped(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    }
+    return escaped;
+}
+
+// A path read back from a TSV field (it holds no other escapes).
+std::string Unescaped(const std::string& field) {
+    std::string text = field;
+    for (size_t at = text.find("\\\\"); at != std::string::npos; at = text.find("\\\\", at + 1)) {
+        text.erase(at, 1);
+    }
+    return text;
 }
 
 std::vector<std::string> PartFiles(const TempDirectory& dir) {
@@ -429,7 +449,7 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
         {"an option given twice counts as given last",
          with({"--format", "csv", "--format", "jsonl", "--download", "a", "--download", "b"}),
          Pages(1),
-         {0, {"{\"index\":\"0\",", "\"saved_path\":\"b/f/100.jpg\""}, {}, {}, 20}},
+         {0, {"{\"index\":\"0\",", "\"saved_path\":\"b{/}f{/}100.jpg\""}, {}, {}, 20}},
         {"jsonl with a byte-order mark",
          with({"--format", "jsonl", "--bom"}),
          {},
@@ -464,13 +484,17 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
         {"photos saved",
          with({"--download", "{dir}", "--jobs", "3"}),
          Pages(2),
-         {0, {"\t下载完成\t{dir}/f/219.jpg\n"}, {"photos 40 saved, 0 failed, 0 skipped"}, {}, 41}},
+         {0,
+          {"\t下载完成\t{dir}{/}f{/}219.jpg\n"},
+          {"photos 40 saved, 0 failed, 0 skipped"},
+          {},
+          41}},
         {"photo 404 fails the run",
          with({"--download", "{dir}"}),
          Pages(1),
          {1,
           {"\t105\t会员105\t25岁\t北京 朝阳\t3\t", "\t下载失败\t\n",
-           "\t下载完成\t{dir}/f/104.jpg\n"},
+           "\t下载完成\t{dir}{/}f{/}104.jpg\n"},
           {"photo of member 105: HTTP status 404", "photos 19 saved, 1 failed"},
           {},
           21},
@@ -486,7 +510,7 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
          Pages(1),
          {1,
           {"\t103\t会员103\t25岁\t北京 朝阳\t3\t{site-url}/photo/103.jpg\t下载失败\t\n",
-           "\t下载完成\t{dir}/f/104.jpg\n"},
+           "\t下载完成\t{dir}{/}f{/}104.jpg\n"},
           {"photo of member 103: HTTP status 300", "photos 19 saved, 1 failed"},
           {},
           21},
@@ -506,8 +530,8 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
          with({"--download", "{dir}", "--skip-existing"}),
          Pages(1),
          {0,
-          {"\t下载完成\t{dir}/f/100.jpg\n", "\t下载完成\t{dir}/f/101.jpg\n",
-           "\t下载完成\t{dir}/f/102.jpg\n"},
+          {"\t下载完成\t{dir}{/}f{/}100.jpg\n", "\t下载完成\t{dir}{/}f{/}101.jpg\n",
+           "\t下载完成\t{dir}{/}f{/}102.jpg\n"},
           {"photos 19 saved, 0 failed, 1 skipped"},
           {},
           21},
@@ -566,10 +590,16 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
         if (c.prepare) {
             c.prepare(dir);
         }
+        // {/}: the separator the program writes before a photo's folder and name. In the rows,
+        // a TSV field or a JSON string, the paths' backslashes are escaped.
         const std::map<std::string, std::string> values = {{"{demo}", Host()},
                                                            {"{site-url}", site->Url("")},
                                                            {"{site}", site->Host()},
-                                                           {"{dir}", dir.str()}};
+                                                           {"{dir}", dir.str()},
+                                                           {"{/}", ShownPath("/")}};
+        std::map<std::string, std::string> inRows = values;
+        inRows["{dir}"] = Escaped(dir.str());
+        inRows["{/}"] = Escaped(ShownPath("/"));
         std::vector<std::string> args;
         for (const std::string& arg : c.args) {
             args.push_back(Filled(arg, values));
@@ -585,7 +615,7 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
             std::replace(out.begin(), out.end(), '\n', ' ');
         }
         for (const std::string& expected : c.expect.outHas) {
-            const std::string text = Filled(expected, values);
+            const std::string text = Filled(expected, inRows);
             EXPECT_NE(out.find(text), std::string::npos) << text << "\n--- out:\n"
                                                          << out.substr(0, 2000);
         }
@@ -651,7 +681,9 @@ TEST_F(CliToolTest, AnswerThatIsNoWholePictureIsAFailedPhoto) {
         ASSERT_EQ(lines.size(), 21u);
         EXPECT_TRUE(lines[1].ends_with("\t下载失败\t")) << lines[1];
         EXPECT_TRUE(lines[2].ends_with("\t下载失败\t")) << lines[2];
-        EXPECT_TRUE(lines[3].ends_with("\t下载完成\t" + dir.str() + "/f/102.jpg")) << lines[3];
+        EXPECT_TRUE(
+            lines[3].ends_with("\t下载完成\t" + Escaped(dir.str() + ShownPath("/f/102.jpg"))))
+            << lines[3];
         const std::string err = ReadWholeFile(started.err);
         EXPECT_NE(err.find("photo of member 100: the answer is no picture"), std::string::npos)
             << err;
@@ -710,7 +742,7 @@ TEST_F(CliToolTest, SavedPathOpensFromWhereTheCommandRan) {
     Site site(Pages(1));
     TempDirectory dir, io;
     for (const std::string& folder :
-         {std::string("photos"), std::string("./here/photos/"), (dir.path() / "abs").string()}) {
+         {std::string("photos"), std::string("./here/photos/"), Utf8Path(dir.path() / "abs")}) {
         SCOPED_TRACE(folder);
         Started started = Start(
             io, {"search", "--host", site.Host(), "--gender", "0", "--download", folder, "-q"}, "",
@@ -721,12 +753,11 @@ TEST_F(CliToolTest, SavedPathOpensFromWhereTheCommandRan) {
         ASSERT_EQ(lines.size(), 21u);
         for (size_t i = 1; i < lines.size(); ++i) {
             const std::string& line = lines[i];
-            const std::string path = line.substr(line.rfind('\t') + 1);
+            const std::string path = Unescaped(line.substr(line.rfind('\t') + 1));
             const std::string id = line.substr(line.find('\t') + 1, 3);
-            ASSERT_TRUE(path.ends_with("m/" + id + ".jpg")) << line;
-            const std::filesystem::path opened = std::filesystem::path(path).is_absolute()
-                                                     ? std::filesystem::path(path)
-                                                     : dir.path() / path;
+            ASSERT_TRUE(path.ends_with(ShownPath("m/" + id + ".jpg"))) << line;
+            const std::filesystem::path opened =
+                FilePath(path).is_absolute() ? FilePath(path) : dir.path() / FilePath(path);
             EXPECT_EQ(ReadWholeFile(opened), PhotoBytes(std::stoi(id))) << path;
         }
     }
@@ -788,9 +819,9 @@ TEST_F(CliToolTest, ParallelDownloadEndsAsTheSerialOne) {
         Run run;
         run.out = result.out;
         // The saved paths name the folder the run was given.
-        for (size_t at = run.out.find(dir.str()); at != std::string::npos;
-             at = run.out.find(dir.str())) {
-            run.out.replace(at, dir.str().size(), "DIR");
+        const std::string shown = Escaped(dir.str());
+        for (size_t at = run.out.find(shown); at != std::string::npos; at = run.out.find(shown)) {
+            run.out.replace(at, shown.size(), "DIR");
         }
         for (const std::string& file : dir.Files()) {
             run.files[file] = ReadWholeFile(dir.path() / file);

@@ -22,6 +22,7 @@
 #include "app/widgets/result_list.h"
 #include "support/message_box_answerer.h"
 #include "support/qt_application.h"
+#include "support/shown_path.h"
 #include "support/temp_directory.h"
 #include "text/gbk.h"
 #include "tools/demo-service/demo_query.h"
@@ -220,7 +221,8 @@ void EndToEndTest::SearchesAndPreviews(MainWindow& window, QtControlSurface& con
             continue;
         }
         EXPECT_EQ(controls.CellText(row, kColumnDownloadState), Gbk("下载完成"));
-        EXPECT_EQ(controls.CellText(row, kColumnSavedPath), "f/" + member->id + ".jpg");
+        EXPECT_EQ(controls.CellText(row, kColumnSavedPath),
+                  testing_support::ShownPath("f/" + member->id + ".jpg"));
         std::ifstream in(file, std::ios::binary);
         const Bytes saved((std::istreambuf_iterator<char>(in)), {});
         EXPECT_EQ(saved, FetchBytes(controls.CellText(row, kColumnPhotoUrl))) << file;

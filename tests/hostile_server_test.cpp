@@ -22,6 +22,8 @@
 #include "support/result_page.h"
 #include "support/sanitizer_slowdown.h"
 #include "support/scripted_http_server.h"
+#include "support/shown_path.h"
+#include "support/system_names.h"
 #include "support/temp_directory.h"
 #include "text/gbk.h"
 #include "web/fetch.h"
@@ -296,8 +298,10 @@ protected:
         ASSERT_GE(row, 0) << label;
         if (file) {
             EXPECT_EQ(controls_.CellText(row, kColumnDownloadState), Gbk("下载完成")) << label;
-            EXPECT_EQ(GbkToUtf8(controls_.CellText(row, kColumnSavedPath)), *file) << label;
-            ASSERT_TRUE(fs::is_regular_file(program_ / *file)) << label;
+            EXPECT_EQ(GbkToUtf8(controls_.CellText(row, kColumnSavedPath)),
+                      testing_support::ShownPath(*file))
+                << label;
+            ASSERT_TRUE(fs::is_regular_file(program_ / FilePath(*file))) << label;
             if (bytes) {
                 EXPECT_TRUE(FileBytes(program_ / *file) == *bytes) << label;
             }
@@ -411,7 +415,10 @@ TEST_F(HostileWalkTest, HostileMemberIds) {
         {"subfolder", "a/b", true, std::nullopt},
         {"absolute path", "/tmp/x", true, std::nullopt},
         {"two dots", "..", true, std::nullopt},
-        {"device name", "CON", true, "m/CON.jpg"},
+        // A device on Windows: no photo can be saved under that name there.
+        {"device name", "CON", true,
+         testing_support::kDeviceNamesReserved ? std::nullopt
+                                               : std::optional<std::string>("m/CON.jpg")},
         {"one dot", ".", true, "m/..jpg"},
         {"300 bytes", std::string(300, '9'), true, std::nullopt},
         {"200 bytes", std::string(200, '8'), true, "m/" + std::string(200, '8') + ".jpg"},

@@ -2,18 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-
-#include <csignal>
 #include <fstream>
 
 #include "controls/memory_control_surface.h"
 #include "controls/option_lock.h"
 #include "photos/photo_store.h"
+#include "platform/paths.h"
 #include "support/http_test_server.h"
 #include "support/jpeg_photo.h"
 #include "support/loopback_listener.h"
+#include "support/shown_path.h"
 #include "support/temp_directory.h"
 #include "text/gbk.h"
 
@@ -107,7 +105,8 @@ TEST_F(PhotoDownloadTest, SavesEveryPhotoIntoTheGendersFolder) {
         const std::string folder = gender == 1 ? "m" : "f";
         for (int row = 0; row < 2; ++row) {
             const std::string id = controls_.CellText(row, kColumnMemberId);
-            EXPECT_EQ(controls_.CellText(row, kColumnSavedPath), folder + "/" + id + ".jpg");
+            EXPECT_EQ(controls_.CellText(row, kColumnSavedPath),
+                      testing_support::ShownPath(folder + "/" + id + ".jpg"));
             EXPECT_EQ(controls_.CellText(row, kColumnDownloadState), Gbk("下载完成"));
             EXPECT_EQ(FileText(dir_.path() / folder / (id + ".jpg")), Photo("a" + id));
         }
@@ -229,7 +228,7 @@ TEST_F(PhotoDownloadTest, StopAfterASavedPhotoStillMarksItsRow) {
     EXPECT_EQ(dir_.Files(), std::vector<std::string>{"f/0.jpg"});
     EXPECT_EQ(server_.TotalHits(), 1);
     EXPECT_EQ(controls_.CellText(0, kColumnDownloadState), Gbk("下载完成"));
-    EXPECT_EQ(controls_.CellText(0, kColumnSavedPath), "f/0.jpg");
+    EXPECT_EQ(controls_.CellText(0, kColumnSavedPath), testing_support::ShownPath("f/0.jpg"));
     EXPECT_EQ(controls_.CellText(1, kColumnDownloadState), Gbk("等待下载"));
     EXPECT_TRUE(controls_.Messages().empty());
     EXPECT_FALSE(controls_.IsEnabled(Control::按钮1));

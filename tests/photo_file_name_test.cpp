@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "support/shown_path.h"
 #include "text/gbk.h"
 
 namespace miyoutong {
 namespace {
 
+using testing_support::ShownPath;
+
 TEST(PhotoFileName, FolderFollowsTheGenderIndex) {
-    EXPECT_EQ(PhotoRelativeName(1, "123"), "m/123.jpg");
-    EXPECT_EQ(PhotoRelativeName(2, "123"), "f/123.jpg");
+    EXPECT_EQ(PhotoRelativeName(1, "123"), ShownPath("m/123.jpg"));
+    EXPECT_EQ(PhotoRelativeName(2, "123"), ShownPath("f/123.jpg"));
     EXPECT_EQ(PhotoRelativeName(0, "123"), std::nullopt);
     EXPECT_EQ(PhotoRelativeName(3, "123"), std::nullopt);
 }
@@ -56,8 +59,9 @@ TEST(PhotoFileName, OnlyPlainNamesAreSafe) {
 }
 
 TEST(PhotoFileName, PathsAreUtf8OnDisk) {
-    EXPECT_EQ(PhotoPath("/opt/p", "m/1.jpg"), "/opt/p/m/1.jpg");
-    EXPECT_EQ(PhotoPath("/opt/p", "f/" + Gbk("会员") + ".jpg"), "/opt/p/f/会员.jpg");
+    EXPECT_EQ(PhotoPath("/opt/p", ShownPath("m/1.jpg")), "/opt/p" + ShownPath("/m/1.jpg"));
+    EXPECT_EQ(PhotoPath("/opt/p", ShownPath("f/" + Gbk("会员") + ".jpg")),
+              "/opt/p" + ShownPath("/f/会员.jpg"));
 }
 
 }  // namespace

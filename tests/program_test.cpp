@@ -26,6 +26,7 @@
 #include "support/program_fixture.h"
 #include "support/qt_application.h"
 #include "support/result_page.h"
+#include "support/shown_path.h"
 #include "support/temp_directory.h"
 
 namespace miyoutong {
@@ -118,18 +119,19 @@ TEST_F(ProgramTest, SkinLibrary) {
     // (Another folder: the loader keeps a library it has loaded once under its path.)
     // Its name is not ASCII, and the message shows it as it is.
     TempDirectory other;
-    const std::filesystem::path folder = other.path() / "下载" / "觅友通";
+    const std::filesystem::path folder = other.path() / FilePath("下载") / FilePath("觅友通");
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(MIYOUTONG_REGION_DATABASE, folder / "data.db");
     std::ofstream(folder / "SkinH_EL.dll") << "not a library";
-    options_.programDirectory = folder.string();
+    options_.programDirectory = Utf8Path(folder);
     shown_ = false;
     released_ = 0;
     EXPECT_EQ(Start(), -1);
     EXPECT_FALSE(shown_);
     EXPECT_EQ(released_, 0);
     ASSERT_EQ(answerer_->answered().size(), 1u);
-    EXPECT_NE(answerer_->answered()[0].text.find(folder.string() + "/SkinH_EL.dll"),
+    EXPECT_NE(answerer_->answered()[0].text.find(Utf8Path(folder) +
+                                                 testing_support::ShownPath("/SkinH_EL.dll")),
               std::string::npos)
         << answerer_->answered()[0].text;
     EXPECT_NE(answerer_->answered()[0].text.find("SkinH_AttachRes"), std::string::npos);

@@ -11,6 +11,7 @@
 #include "common/program_directory.h"
 #include "controls/memory_control_surface.h"
 #include "regions/catalogue/region_catalogue.h"
+#include "support/temp_directory.h"
 #include "text/gbk.h"
 
 namespace miyoutong {
@@ -234,16 +235,14 @@ TEST(RegionCatalogue, OpensDataDbInTheProgramDirectory) {
     RegionCatalogue beside;
     EXPECT_TRUE(beside.OpenRegionDatabase(ExecutableDirectory())) << "data.db beside the tests";
 
-    std::string pattern = (fs::temp_directory_path() / "regions-dir-XXXXXX").string();
-    const fs::path dir = mkdtemp(pattern.data());
+    const testing_support::TempDirectory dir;
     RegionCatalogue catalogue;
-    EXPECT_FALSE(catalogue.OpenRegionDatabase(dir.string()));
-    fs::copy_file(Fixture("wrong-password.db"), dir / "data.db");
-    EXPECT_FALSE(catalogue.OpenRegionDatabase(dir.string()));
-    fs::remove(dir / "data.db");
-    fs::copy_file(Fixture("edge-ids.db"), dir / "data.db");
-    EXPECT_TRUE(catalogue.OpenRegionDatabase(dir.string()));
-    fs::remove_all(dir);
+    EXPECT_FALSE(catalogue.OpenRegionDatabase(dir.str()));
+    fs::copy_file(Fixture("wrong-password.db"), dir.path() / "data.db");
+    EXPECT_FALSE(catalogue.OpenRegionDatabase(dir.str()));
+    fs::remove(dir.path() / "data.db");
+    fs::copy_file(Fixture("edge-ids.db"), dir.path() / "data.db");
+    EXPECT_TRUE(catalogue.OpenRegionDatabase(dir.str()));
 }
 
 }  // namespace

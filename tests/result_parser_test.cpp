@@ -733,7 +733,9 @@ TEST(ParseCommand, BadArguments) {
         ASSERT_FALSE(result.err.empty());
         EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
     }
-    const auto missing = RunProgram(MIYOUTONG_CLI, {"parse", "/nonexistent/page.html"});
+    // Not "/nonexistent/...": on Windows an argument that starts with '/' is an option.
+    const auto missing =
+        RunProgram(MIYOUTONG_CLI, {"parse", MIYOUTONG_FIXTURES_DIR "/nonexistent/page.html"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err.find('\n'), missing.err.size() - 1) << missing.err;
 }

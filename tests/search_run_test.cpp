@@ -13,6 +13,7 @@
 #include "support/jpeg_photo.h"
 #include "support/loopback_listener.h"
 #include "support/result_page.h"
+#include "support/shown_path.h"
 #include "support/temp_directory.h"
 #include "text/gbk.h"
 
@@ -179,7 +180,8 @@ TEST_F(SearchRunTest, TickedDownloadSavesPhotosAndUnlocksOnlyAtItsEnd) {
     for (int row = 0; row < 4; ++row) {
         const std::string id = controls_.CellText(row, kColumnMemberId);
         EXPECT_EQ(controls_.CellText(row, kColumnDownloadState), Gbk("下载完成"));
-        EXPECT_EQ(controls_.CellText(row, kColumnSavedPath), "f/" + id + ".jpg");
+        EXPECT_EQ(controls_.CellText(row, kColumnSavedPath),
+                  testing_support::ShownPath("f/" + id + ".jpg"));
         EXPECT_TRUE(std::filesystem::exists(dir_.path() / "f" / (id + ".jpg")));
     }
     EXPECT_TRUE(controls_.IsEnabled(Control::按钮1));

@@ -148,7 +148,8 @@ protected:
         std::vector<std::string> bad;
         photos = 0;
         for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-            const std::string relative = entry.path().lexically_relative(dir).string();
+            const std::u8string name = entry.path().lexically_relative(dir).generic_u8string();
+            const std::string relative(name.begin(), name.end());
             if (entry.is_directory() && relative == "m") {
                 continue;
             }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/qt_application.h"
+#include "support/shown_path.h"
 #include "support/temp_directory.h"
 #include "text/gbk.h"
 
@@ -13,10 +15,6 @@ namespace miyoutong {
 namespace {
 
 using testing_support::TempDirectory;
-
-int argc = 1;
-char arg0[] = "skin_test";
-char* argv[] = {arg0, nullptr};
 
 TEST(SkinData, IsAZeroPaddedStyleSheetOfTheFixedSize) {
     const Bytes& data = SkinData();
@@ -27,7 +25,7 @@ TEST(SkinData, IsAZeroPaddedStyleSheetOfTheFixedSize) {
 }
 
 TEST(ApplySkin, Table) {
-    QApplication app(argc, argv);
+    QApplication& app = testing_support::TestApplication();
     struct Case {
         const char* name;
         std::function<void(const std::filesystem::path&)> prepare;
@@ -60,9 +58,11 @@ TEST(ApplySkin, Table) {
 TEST(ApplySkin, FailureTextNamesTheFileAndTheEntry) {
     // The folder as the file system spells it (UTF-8), also where it is not ASCII: the whole
     // text is GBK and shows the folder unchanged.
-    for (const char* folder : {"/opt/p", "/home/u/下载/觅友通"}) {
+    for (const std::string folder : {"/opt/p", "/home/u/下载/觅友通"}) {
         const std::string text = GbkToUtf8(SkinFailureText(folder));
-        EXPECT_NE(text.find(std::string(folder) + "/SkinH_EL.dll"), std::string::npos) << text;
+        EXPECT_NE(text.find(folder + testing_support::ShownPath("/SkinH_EL.dll")),
+                  std::string::npos)
+            << text;
         EXPECT_NE(text.find("SkinH_AttachRes"), std::string::npos) << text;
         EXPECT_TRUE(text.starts_with("无法调用皮肤库 ")) << text;
     }

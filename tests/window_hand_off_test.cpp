@@ -21,6 +21,7 @@
 #include "support/message_box_answerer.h"
 #include "support/qt_application.h"
 #include "support/result_page.h"
+#include "support/shown_path.h"
 #include "support/temp_directory.h"
 #include "support/wait_for.h"
 #include "text/gbk.h"
@@ -140,7 +141,8 @@ TEST_F(WindowHandOffTest, ThePhotoDownloadDoesNotWaitForABusyUiThread) {
     EXPECT_EQ(answerer.Texts(), std::vector<std::string>{"相片下载完成"});
     for (int row = 0; row < kRows; ++row) {
         EXPECT_EQ(Cell(row, kColumnDownloadState), "下载完成");
-        EXPECT_EQ(Cell(row, kColumnSavedPath), "f/" + std::to_string(700 + row) + ".jpg");
+        EXPECT_EQ(Cell(row, kColumnSavedPath),
+                  testing_support::ShownPath("f/" + std::to_string(700 + row) + ".jpg"));
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return surface_.IsEnabled(Control::按钮1); }, 5000));
 }

@@ -11,10 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace miyoutong::testing_support {
+#include "support/system_names.h"
 
-// The system's null device ("/dev/null", "NUL"): reading it ends at once.
-extern const char kNullDevice[];
+namespace miyoutong::testing_support {
 
 // Where the child's standard streams come from and go to, e.g. ChildStreams().Err(path). Paths
 // are kept in UTF-8, as the program keeps them.

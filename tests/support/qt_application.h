@@ -1,11 +1,15 @@
 #pragma once
 
 // The one QApplication of a widget test program, made on first use on the test's main thread
-// (GoogleTest runs every test there) and closed after the last test.
+// (GoogleTest runs every test there) and closed after the last test. It runs on the offscreen
+// platform unless QT_QPA_PLATFORM says otherwise (Wine passes no QT_ variable on to Windows
+// programs, so under Wine it always does).
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include "support/offscreen_fonts.h"
 
 namespace miyoutong::testing_support {
 
@@ -17,6 +21,7 @@ inline QApplication& TestApplication() {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
+        UseTheSystemFontsOffscreen();
         static int argc = 1;
         static char name[] = "miyoutong-test";
         static char* argv[] = {name, nullptr};

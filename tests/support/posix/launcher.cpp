@@ -12,8 +12,6 @@
 
 namespace miyoutong::testing_support {
 
-const char kNullDevice[] = "/dev/null";
-
 namespace {
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {

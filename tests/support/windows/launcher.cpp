@@ -9,8 +9,6 @@
 
 namespace miyoutong::testing_support {
 
-const char kNullDevice[] = "NUL";
-
 namespace {
 
 HANDLE AsHandle(std::intptr_t handle) {
