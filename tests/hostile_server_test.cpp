@@ -303,7 +303,7 @@ protected:
                 << label;
             ASSERT_TRUE(fs::is_regular_file(program_ / FilePath(*file))) << label;
             if (bytes) {
-                EXPECT_TRUE(FileBytes(program_ / *file) == *bytes) << label;
+                EXPECT_TRUE(FileBytes(program_ / FilePath(*file)) == *bytes) << label;
             }
         } else {
             EXPECT_EQ(controls_.CellText(row, kColumnDownloadState), Gbk("下载失败")) << label;
@@ -408,6 +408,7 @@ TEST_F(HostileWalkTest, HostileMemberIds) {
         std::string id;                   // GBK bytes
         bool listed;                      // the entry pattern takes it
         std::optional<std::string> file;  // saved as; nothing: refused
+        int fetches = -1;                 // of its photo; -1: one when saved, none when refused
     };
     const std::vector<Case> cases = {
         {"parent folders", "../../x", true, std::nullopt},
@@ -415,10 +416,11 @@ TEST_F(HostileWalkTest, HostileMemberIds) {
         {"subfolder", "a/b", true, std::nullopt},
         {"absolute path", "/tmp/x", true, std::nullopt},
         {"two dots", "..", true, std::nullopt},
-        // A device on Windows: no photo can be saved under that name there.
+        // A device on Windows: fetched, but no photo can be saved under that name there.
         {"device name", "CON", true,
          testing_support::kDeviceNamesReserved ? std::nullopt
-                                               : std::optional<std::string>("m/CON.jpg")},
+                                               : std::optional<std::string>("m/CON.jpg"),
+         1},
         {"one dot", ".", true, "m/..jpg"},
         {"300 bytes", std::string(300, '9'), true, std::nullopt},
         {"200 bytes", std::string(200, '8'), true, "m/" + std::string(200, '8') + ".jpg"},
@@ -474,7 +476,9 @@ TEST_F(HostileWalkTest, HostileMemberIds) {
             ExpectRow(c.id, c.file, Photo("row " + std::to_string(i)), c.label);
         }
         // A refused ID is not even fetched.
-        EXPECT_EQ(site.PhotoHits("p" + std::to_string(i)), c.file ? 1 : 0) << c.label;
+        EXPECT_EQ(site.PhotoHits("p" + std::to_string(i)),
+                  c.fetches >= 0 ? c.fetches : (c.file ? 1 : 0))
+            << c.label;
     }
     EXPECT_EQ(site.PhotoHits("after-zero"), 0);
 }
