@@ -96,7 +96,8 @@ void DemoService::Route() {
 #endif
     server.set_socket_options([](socket_t socket) {
         const int yes = 1;
-        setsockopt(socket, SOL_SOCKET, kPortOption, reinterpret_cast<const char*>(&yes), sizeof yes);
+        setsockopt(socket, SOL_SOCKET, kPortOption, reinterpret_cast<const char*>(&yes),
+                   sizeof yes);
     });
     server.new_task_queue = [] { return new TimedTaskQueue; };
     server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
