@@ -14,6 +14,7 @@
 #include "photos/photo_answer.h"
 #include "photos/photo_file_name.h"
 #include "photos/photo_store.h"
+#include "platform/paths.h"
 #include "text/gbk.h"
 #include "web/fetch.h"
 
@@ -32,8 +33,9 @@ bool IsWholePictureFile(const std::string& path) {
 // runs.
 std::string SavedPath(const std::string& directory, const std::string& relativeName) {
     const std::string folder = Utf8ToGbk(directory);
-    return folder.empty() || folder.ends_with('/') ? folder + relativeName
-                                                   : folder + "/" + relativeName;
+    const bool separated =
+        folder.empty() || folder.ends_with('/') || folder.ends_with(kPathSeparator);
+    return separated ? folder + relativeName : folder + kPathSeparator + relativeName;
 }
 
 PhotoResult FetchOne(const PhotoJob& job, const PhotoSettings& settings,

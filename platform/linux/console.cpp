@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 
 namespace miyoutong {
 
@@ -40,6 +41,10 @@ bool SameTerminal(int first, int second) {
 int TerminalColumns(int fd) {
     winsize size{};
     return IsTerminal(fd) && ::ioctl(fd, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
+bool OutputReaderGone(int error) {
+    return error == EPIPE;
 }
 
 void CatchInterrupts(InterruptHandler handler) {

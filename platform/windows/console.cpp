@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 
 namespace miyoutong {
@@ -87,6 +88,14 @@ int TerminalColumns(int fd) {
         return 0;
     }
     return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+// The C library reports a closed pipe as EINVAL; the system's own error tells (Windows says
+// ERROR_NO_DATA, Wine ERROR_PIPE_NOT_CONNECTED).
+bool OutputReaderGone(int error) {
+    const DWORD cause = GetLastError();
+    return error == EPIPE || cause == ERROR_NO_DATA || cause == ERROR_BROKEN_PIPE ||
+           cause == ERROR_PIPE_NOT_CONNECTED;
 }
 
 // Windows has no SIGPIPE: a write to a closed pipe already fails with an error.
