@@ -9,7 +9,8 @@
 # The folder is copied under a Chinese name, so every path the program builds goes through the
 # wide file APIs. Sourced after scripts/windows/wine.sh, with Wine started.
 
-e2e_wait_steps=1200 # of 0.1 s: the longest wait for a window or a box
+e2e_poll=0.1        # s between two looks for a window
+e2e_wait_steps=1200 # looks before a window or a box counts as missing
 e2e_client_x=0 # the client area's place in the window's X window
 e2e_client_y=0
 
@@ -35,7 +36,7 @@ E2eWaitWindow() {
                 return 0
             fi
         done
-        sleep 0.1
+        sleep "$e2e_poll"
     done
     return 1
 }
