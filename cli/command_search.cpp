@@ -321,7 +321,7 @@ private:
         if (std::fwrite(text.data(), 1, text.size(), out_) != text.size() ||
             std::fflush(out_) != 0) {
             // A reader that has gone (| head) ends the command quietly, as the signal would.
-            readerGone_ = ReaderHasGone();
+            readerGone_ = OutputReaderGone(errno);
             if (!readerGone_) {
                 status_.Say("cannot write " + outName_ + ": " + std::strerror(errno));
             }

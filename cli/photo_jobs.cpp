@@ -30,12 +30,11 @@ bool IsWholePictureFile(const std::string& path) {
 }
 
 // The folder as the user gave it, so that a relative one stays relative to where the command
-// runs, then the system's separator: none after one the user wrote, looked for in the UTF-8
-// text, since the second byte of a GBK character may be a backslash.
+// runs.
 std::string SavedPath(const std::string& directory, const std::string& relativeName) {
     const std::string folder = Utf8ToGbk(directory);
     const bool separated =
-        directory.empty() || directory.ends_with('/') || directory.ends_with(kPathSeparator);
+        folder.empty() || folder.ends_with('/') || folder.ends_with(kPathSeparator);
     return separated ? folder + relativeName : folder + kPathSeparator + relativeName;
 }
 

@@ -9,7 +9,7 @@ namespace miyoutong {
 
 // The first place of `sought` in `text`, or nullptr.
 const char* SearchBytes(const char* text, std::size_t textSize, const char* sought,
-                      std::size_t soughtSize);
+                        std::size_t soughtSize);
 
 // strtod in the C locale: overflow gives +-HUGE_VAL, underflow 0.
 double StrtodC(const char* number);

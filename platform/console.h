@@ -32,10 +32,10 @@ int TerminalColumns(int fd);
 using InterruptHandler = void (*)(int exitCode);
 void CatchInterrupts(InterruptHandler handler);
 
+// Whether a failed write to standard output (errno `error`) failed because its reader has gone.
+bool OutputReaderGone(int error);
+
 // The exit code for output whose reader has gone (| head), as a shell reports SIGPIPE.
 inline constexpr int kReaderGoneExitCode = 141;
-// Whether the write that just failed (errno set) failed because its reader has gone: EPIPE, or
-// on Windows a pipe being closed, which its C library reports as EINVAL.
-bool ReaderHasGone();
 
 }  // namespace miyoutong

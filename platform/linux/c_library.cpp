@@ -8,7 +8,7 @@
 namespace miyoutong {
 
 const char* SearchBytes(const char* text, std::size_t textSize, const char* sought,
-                      std::size_t soughtSize) {
+                        std::size_t soughtSize) {
     return static_cast<const char*>(::memmem(text, textSize, sought, soughtSize));
 }
 

@@ -43,6 +43,10 @@ int TerminalColumns(int fd) {
     return IsTerminal(fd) && ::ioctl(fd, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
 
+bool OutputReaderGone(int error) {
+    return error == EPIPE;
+}
+
 void CatchInterrupts(InterruptHandler handler) {
     interruptHandler.store(handler);
     struct sigaction action = {};
@@ -54,10 +58,6 @@ void CatchInterrupts(InterruptHandler handler) {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
-}
-
-bool ReaderHasGone() {
-    return errno == EPIPE;
 }
 
 }  // namespace miyoutong

@@ -11,7 +11,7 @@ namespace miyoutong {
 // The C library here has no memmem; Boyer-Moore with its good-suffix rule finds the first
 // occurrence in linear time too.
 const char* SearchBytes(const char* text, std::size_t textSize, const char* sought,
-                      std::size_t soughtSize) {
+                        std::size_t soughtSize) {
     const char* end = text + textSize;
     const char* found =
         std::search(text, end, std::boyer_moore_searcher(sought, sought + soughtSize));

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 namespace miyoutong {
 
@@ -91,15 +90,18 @@ int TerminalColumns(int fd) {
     return info.srWindow.Right - info.srWindow.Left + 1;
 }
 
+// The C library reports a closed pipe as EINVAL; the system's own error tells (Windows says
+// ERROR_NO_DATA, Wine ERROR_PIPE_NOT_CONNECTED).
+bool OutputReaderGone(int error) {
+    const DWORD cause = GetLastError();
+    return error == EPIPE || cause == ERROR_NO_DATA || cause == ERROR_BROKEN_PIPE ||
+           cause == ERROR_PIPE_NOT_CONNECTED;
+}
+
 // Windows has no SIGPIPE: a write to a closed pipe already fails with an error.
 void CatchInterrupts(InterruptHandler handler) {
     interruptHandler.store(handler);
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
-}
-
-// _doserrno keeps the system's own error of the C library's failed write.
-bool ReaderHasGone() {
-    return errno == EPIPE || _doserrno == ERROR_NO_DATA || _doserrno == ERROR_BROKEN_PIPE;
 }
 
 }  // namespace miyoutong

@@ -9,15 +9,16 @@
 # The folder is copied under a Chinese name, so every path the program builds goes through the
 # wide file APIs. Sourced after scripts/windows/wine.sh, with Wine started.
 
-e2e_wait_steps=1200 # of 0.1 s: the longest wait for a window or a box
-e2e_client_x=0
+e2e_poll=0.1        # s between two looks for a window
+e2e_wait_steps=1200 # looks before a window or a box counts as missing
+e2e_client_x=0 # the client area's place in the window's X window
 e2e_client_y=0
 
 # The window's controls, in its client area (the widgets have fixed places).
 e2e_gender=(98 186)
 e2e_photo_box=(32 424)
 e2e_search=(168 424)
-e2e_first_row=(300 48)
+e2e_first_row=(300 70)
 e2e_preview=(8 8 224 150) # x y w h of the picture box
 
 E2eFail() {
@@ -35,7 +36,7 @@ E2eWaitWindow() {
                 return 0
             fi
         done
-        sleep 0.1
+        sleep "$e2e_poll"
     done
     return 1
 }
@@ -57,7 +58,7 @@ E2eClick() {
 
 E2eKey() {
     xdotool windowfocus --sync "$1" 2>/dev/null || true
-    xdotool key --window "$1" "$2"
+    xdotool key "$2"
 }
 
 # The picture box's pixels, as a checksum.
@@ -96,12 +97,13 @@ E2eWithService() {
     done
     grep -q '^listening on ' "$root/service.out" || E2eFail "the demo service did not start" || return
 
-    local start=$SECONDS
+    local start
+    start=$(date +%s.%N)
     (cd "$program" && exec "$wine" miyoutong.exe) >"$root/program.log" 2>&1 &
     local run=$!
     local window
-    window=$(E2eWaitWindow "觅友通") || E2eFail "no window appeared" || return
-    echo "end-to-end: window after $((SECONDS - start)) s"
+    window=$(E2eWaitWindow "觅友通 - .*") || E2eFail "no window appeared" || return
+    echo "end-to-end: start to the window $(echo "$(date +%s.%N) - $start" | bc) s"
     sleep 1
     E2eClientOrigin "$window"
     local before
@@ -118,7 +120,10 @@ E2eWithService() {
     box=$(E2eWaitWindow "提示") || E2eFail "no completion box after the search" || return
     local walked
     walked=$(date +%s.%N)
-    echo "end-to-end: click to the completion box $(echo "$walked - $clicked" | bc) s"
+    echo "end-to-end: click to the completion box $(echo "$walked - $clicked" | bc) s;" \
+        "the service's own time for the $(grep -c getfastmdata "$root/service.log") pages" \
+        "$(awk '/getfastmdata/ { ms += $(NF - 1) } END { printf "%.2f", ms / 1000 }' \
+            "$root/service.log") s"
     import -window root "$root/walked.png"
     E2eKey "$box" Return
     E2eWaitGone "$box" || E2eFail "the completion box stayed" || return
@@ -144,9 +149,12 @@ E2eWithService() {
 # The same search from the Linux command line: the same files, byte for byte.
 E2eComparePhotos() {
     local program=$1 linux_bin=$2 root=$3
+    # Exit code 1: some photos failed, as the demo service breaks a few on purpose.
+    local code=0
     "$linux_bin/miyoutong-cli" search --host 127.0.0.1:18080 --gender 1 \
-        --download "$root/linux" -o "$root/linux.tsv" 2>"$root/linux.log" ||
-        E2eFail "the Linux command line failed: $(tail -1 "$root/linux.log")" || return
+        --download "$root/linux" -o "$root/linux.tsv" 2>"$root/linux.log" || code=$?
+    [ "$code" -le 1 ] || E2eFail "the Linux command line failed: $(tail -1 "$root/linux.log")" ||
+        return
     local count
     count=$(find "$program/f" -type f | wc -l)
     [ "$count" -gt 0 ] || E2eFail "no photo in f\\" || return
@@ -156,7 +164,8 @@ E2eComparePhotos() {
     echo "end-to-end: $count photos in f\\, the same files as the Linux run's"
 }
 
-# Where the client area starts in the X window Wine made (it draws the frame itself).
+# Where the client area starts on the screen. Without a window manager Wine's X window is the
+# client area itself.
 E2eClientOrigin() {
     eval "$(xdotool getwindowgeometry --shell "$1")"
     # shellcheck disable=SC2153  # X, Y, WIDTH come from xdotool
@@ -176,7 +185,7 @@ E2eWithoutDatabase() {
     local code=0
     wait "$run" || code=$?
     [ "$code" -eq 0 ] || E2eFail "without data.db the program ended with $code" || return
-    [ -z "$(xdotool search --name "^觅友通\$" 2>/dev/null)" ] ||
+    [ -z "$(xdotool search --name "^觅友通 - " 2>/dev/null)" ] ||
         E2eFail "a window opened without data.db" || return
     echo "end-to-end: without data.db the message, Cancel, exit code 0"
 }
