@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/paths.h"
 
@@ -17,6 +19,11 @@ bool FileBytes::Open(const std::string& path) {
     const bool isStdin = path.empty() || path == "-";
     const int fd = isStdin ? 0 : _wopen(FilePath(path).c_str(), _O_RDONLY | _O_BINARY);
     if (fd < 0) {
+        // A folder cannot be opened at all here; say what it is, as Linux does.
+        std::error_code ignored;
+        if (errno == EACCES && std::filesystem::is_directory(FilePath(path), ignored)) {
+            errno = EISDIR;
+        }
         return false;
     }
     struct _stat64 info = {};
