@@ -32,7 +32,8 @@ add_custom_target(miyoutong_tests)
 
 # miyoutong_add_test(NAME name SOURCES ... [POSIX_SOURCES ...] LIBS ... [TIMEOUT seconds]
 #                    [LABELS label])
-# One GoogleTest executable; every test runs with the offscreen Qt platform and a deadline.
+# One GoogleTest executable; every test runs with the offscreen Qt platform and a deadline (Wine
+# passes no QT_ variable on: support/qt_application.h picks offscreen there itself).
 # POSIX_SOURCES hold the cases of what Windows lacks (FIFOs, signals, file modes, ...), left out
 # of the Windows build.
 # LABELS gives its tests a ctest label (one: gtest_discover_tests cannot pass a list through)

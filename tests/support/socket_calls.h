@@ -4,6 +4,7 @@
 // sockets and Winsock (posix/ or windows/). A socket is a file descriptor or a Winsock SOCKET,
 // kept in one integer.
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +36,18 @@ void CloseWithReset(SocketHandle socket);
 
 enum class SocketEvent { Readable, Writable };
 enum class Woken { Socket, Stop, TimeOut, Failure };
+
+// A poll's time-out in milliseconds until `deadline`, a minute at most at a time (the wait goes
+// on while the deadline is ahead); -1, none, without a deadline.
+inline int PollTimeout(std::optional<SocketClock::time_point> deadline) {
+    if (!deadline) {
+        return -1;
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - SocketClock::now())
+            .count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+}
 
 // Waits until `socket` (none: kNoSocket) has `event` or `stop` is readable, until `deadline` or
 // without end. Stop wins when both are ready.

@@ -7,7 +7,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -25,17 +24,6 @@ sockaddr_in LoopbackAddress(int port) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<uint16_t>(port));
     return address;
-}
-
-// poll()'s time-out, a minute at most at a time; -1 for no deadline.
-int MsUntil(std::optional<SocketClock::time_point> deadline) {
-    if (!deadline) {
-        return -1;
-    }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - SocketClock::now())
-            .count();
-    return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
 }
 
 }  // namespace
@@ -113,7 +101,7 @@ Woken WaitForSocketOrStop(SocketHandle socket, SocketEvent event, SocketHandle s
     const short wanted = event == SocketEvent::Readable ? POLLIN : POLLOUT;
     pollfd fds[2] = {{Fd(stop), POLLIN, 0}, {Fd(socket), wanted, 0}};
     while (true) {
-        const int ready = poll(fds, 2, MsUntil(deadline));
+        const int ready = poll(fds, 2, PollTimeout(deadline));
         if (ready > 0) {
             return (fds[0].revents & POLLIN) != 0 ? Woken::Stop : Woken::Socket;
         }

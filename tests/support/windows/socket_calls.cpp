@@ -36,17 +36,6 @@ bool WinsockStarted() {
     return started;
 }
 
-// WSAPoll's time-out, a minute at most at a time; -1 for no deadline.
-int MsUntil(std::optional<SocketClock::time_point> deadline) {
-    if (!deadline) {
-        return -1;
-    }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - SocketClock::now())
-            .count();
-    return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
-}
-
 int Length(std::size_t size) {
     return static_cast<int>(std::min<std::size_t>(size, 1 << 30));
 }
@@ -128,7 +117,7 @@ Woken WaitForSocketOrStop(SocketHandle socket, SocketEvent event, SocketHandle s
     WSAPOLLFD fds[2] = {{Native(stop), POLLRDNORM, 0}, {Native(socket), wanted, 0}};
     const ULONG count = socket == kNoSocket ? 1 : 2;
     while (true) {
-        const int ready = WSAPoll(fds, count, MsUntil(deadline));
+        const int ready = WSAPoll(fds, count, PollTimeout(deadline));
         if (ready > 0) {
             return fds[0].revents != 0 ? Woken::Stop : Woken::Socket;
         }
