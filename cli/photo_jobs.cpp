@@ -30,11 +30,11 @@ bool IsWholePictureFile(const std::string& path) {
 }
 
 // The folder as the user gave it, so that a relative one stays relative to where the command
-// runs.
+// runs. Its end is looked at in UTF-8: a GBK character's second byte can be a backslash.
 std::string SavedPath(const std::string& directory, const std::string& relativeName) {
-    const std::string folder = Utf8ToGbk(directory);
     const bool separated =
-        folder.empty() || folder.ends_with('/') || folder.ends_with(kPathSeparator);
+        directory.empty() || directory.ends_with('/') || directory.ends_with(kPathSeparator);
+    const std::string folder = Utf8ToGbk(directory);
     return separated ? folder + relativeName : folder + kPathSeparator + relativeName;
 }
 
