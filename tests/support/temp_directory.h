@@ -36,10 +36,12 @@ public:
     // parts whatever the system, sorted.
     std::vector<std::string> Files() const {
         std::vector<std::string> files;
+        // Lexical only: a file the program renames meanwhile must not end the listing.
         for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
-            if (entry.is_regular_file()) {
+            std::error_code gone;
+            if (entry.is_regular_file(gone)) {
                 const std::u8string name =
-                    std::filesystem::relative(entry.path(), path_).generic_u8string();
+                    entry.path().lexically_relative(path_).generic_u8string();
                 files.emplace_back(name.begin(), name.end());
             }
         }
