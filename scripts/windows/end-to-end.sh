@@ -50,9 +50,15 @@ E2eWaitGone() {
     return 1
 }
 
-# E2eClick WINDOW X Y: a click at a place of the window's client area.
-E2eClick() {
+# E2eClickNow WINDOW X Y: a click at a place of the window's client area; returns once the
+# button's release has gone out.
+E2eClickNow() {
     xdotool mousemove --window "$1" $(($2 + e2e_client_x)) $(($3 + e2e_client_y)) click 1
+}
+
+# E2eClick WINDOW X Y: the same, and time for the program to act on it.
+E2eClick() {
+    E2eClickNow "$@"
     sleep 0.3
 }
 
