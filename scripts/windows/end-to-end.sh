@@ -5,7 +5,9 @@
 #     byte for byte the files the Linux command line saves from the same service;
 #   - a row picked: the preview shows its photo;
 #   - Esc closes the window with exit code 0;
-#   - started without data.db: the region database message, Cancel, exit code 0.
+#   - started without data.db: the region database message, Cancel, exit code 0;
+#   - miyoutong-cli stopped by Ctrl-C while it saves photos: exit code 130, every row written, no
+#     .part file left.
 # The folder is copied under a Chinese name, so every path the program builds goes through the
 # wide file APIs. Sourced after scripts/windows/wine.sh, with Wine started.
 
@@ -89,6 +91,7 @@ RunWindowsEndToEnd() {
     local service=$!
     local status=0
     E2eWithService "$program" "$linux_bin" "$root" || status=$?
+    [ "$status" -ne 0 ] || E2eCliInterrupt "$program" "$root" 127.0.0.1:18080 || status=$?
     kill "$service" 2>/dev/null || true
     wait "$service" 2>/dev/null || true
     [ "$status" -eq 0 ] || return "$status"
@@ -119,9 +122,9 @@ E2eWithService() {
     xdotool key Down Down Return
     sleep 0.3
     E2eClick "$window" "${e2e_photo_box[@]}"
+    E2eClickNow "$window" "${e2e_search[@]}"
     local clicked
     clicked=$(date +%s.%N)
-    E2eClick "$window" "${e2e_search[@]}"
     local box
     box=$(E2eWaitWindow "提示") || E2eFail "no completion box after the search" || return
     local walked
@@ -194,4 +197,31 @@ E2eWithoutDatabase() {
     [ -z "$(xdotool search --name "^觅友通 - " 2>/dev/null)" ] ||
         E2eFail "a window opened without data.db" || return
     echo "end-to-end: without data.db the message, Cancel, exit code 0"
+}
+
+# E2eCliInterrupt PROGRAM_FOLDER ROOT HOST: the command line's photo download into a Chinese-named
+# folder, stopped by Ctrl-C once 20 photos are saved (Wine hands a SIGINT to the program as the
+# console's Ctrl-C): exit code 130, the header and all 1,100 rows written whole, no .part file.
+E2eCliInterrupt() {
+    local program=$1 root=$2 host=$3 _
+    local folder=$root/中断 rows=$root/interrupted.tsv
+    (cd "$program" && exec "$wine" miyoutong-cli.exe search --host "$host" --gender 1 \
+        --download "$(WindowsPath "$folder")" -o "$(WindowsPath "$rows")") 2>"$root/interrupted.log" &
+    local cli=$!
+    for _ in $(seq 1 600); do
+        [ "$(find "$folder/f" -name '*.jpg' 2>/dev/null | wc -l)" -ge 20 ] && break
+        sleep 0.1
+    done
+    kill -INT "$cli"
+    local code=0
+    wait "$cli" || code=$?
+    [ "$code" -eq 130 ] || E2eFail "Ctrl-C: the command line ended with $code" || return
+    [ -z "$(find "$folder" -name '*.part')" ] || E2eFail "Ctrl-C left a .part file" || return
+    grep -q "interrupted" "$root/interrupted.log" || E2eFail "Ctrl-C: no word of it" || return
+    local lines
+    lines=$(wc -l <"$rows")
+    [ "$lines" -eq 1101 ] && [ -z "$(tail -c 1 "$rows")" ] ||
+        E2eFail "Ctrl-C: $lines lines written, not the header and 1,100 whole rows" || return
+    echo "end-to-end: Ctrl-C during the photos: exit code 130, $(find "$folder/f" -name '*.jpg' | wc -l)" \
+        "photos saved, every row written, no .part file"
 }
