@@ -9,6 +9,11 @@ toolchain=$PWD/cmake/toolchains/mingw-w64-x86_64.cmake
 triplet=x86_64-w64-mingw32
 jobs=${MIYOUTONG_JOBS:-2}
 
+# The newest Qt built into deps_root, for the scripts that run what scripts/build-windows made.
+BuiltQtPrefix() {
+    find "$deps_root" -maxdepth 1 -name 'qt-*' -type d ! -name '*.build' | sort -V | tail -1
+}
+
 # apt-get source needs deb-src entries: mirror the machine's own deb entries as deb-src.
 EnsureSourceEntries() {
     local list=/etc/apt/sources.list.d/miyoutong-deb-src.sources

@@ -53,8 +53,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     cd "$(dirname "$0")/../.." || exit 1
     source scripts/windows/dependencies.sh
     source scripts/windows/wine.sh
-    win_prefix_qt=${win_prefix_qt:-$(find "$deps_root" -maxdepth 1 -name 'qt-*' -type d \
-        ! -name '*.build' | sort | tail -1)}
+    win_prefix_qt=${win_prefix_qt:-$(BuiltQtPrefix)}
     RunWindowsTests "${1:-build/windows/program}" "${@:2}"
     exit
 fi
