@@ -20,6 +20,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "search/page_failures.h"
 #include "search/page_walk.h"
 #include "text/gbk.h"
 #include "text/text.h"
@@ -78,14 +79,18 @@ double SecondsSince(Clock::time_point start) {
 }
 
 // The one updating line on a terminal's standard error; every other message clears it first.
+// A terminal without the clear-line escape gets the rest of the last text overwritten with
+// spaces.
 class StatusLine {
 public:
-    explicit StatusLine(bool shown) : shown_(shown) {}
+    explicit StatusLine(bool shown)
+        : shown_(shown), lineClear_(shown && TerminalTakesLineClear(kStandardError)) {}
 
     void Show(const std::string& text) {
         if (shown_) {
-            std::fprintf(stderr, "\r%s\033[K", text.c_str());
+            std::fprintf(stderr, "\r%s%s", text.c_str(), Blank(text.size()).c_str());
             std::fflush(stderr);
+            shownWidth_ = text.size();
             showing_ = true;
         }
     }
@@ -95,14 +100,25 @@ public:
     }
     void Clear() {
         if (showing_) {
-            std::fputs("\r\033[K", stderr);
+            std::fprintf(stderr, "\r%s\r", Blank(0).c_str());
             showing_ = false;
+            shownWidth_ = 0;
         }
     }
 
 private:
+    // What clears the line from `column` on; the status texts are ASCII, one column a byte.
+    std::string Blank(std::size_t column) const {
+        if (lineClear_) {
+            return "\033[K";
+        }
+        return std::string(shownWidth_ > column ? shownWidth_ - column : 0, ' ');
+    }
+
     bool shown_;
+    bool lineClear_;
     bool showing_ = false;
+    std::size_t shownWidth_ = 0;
 };
 
 // One member found: the result list's columns, GBK.
@@ -194,7 +210,7 @@ public:
         if (const int code = InterruptExitCode(); code != 0) {
             return code;
         }
-        return writeFailed_ || failedPages_ > 0 || photosFailed_ > 0 || downloadNotStarted_
+        return writeFailed_ || pageFailures_.AnyFailed() || photosFailed_ > 0 || downloadNotStarted_
                    ? kFailure
                    : kSuccess;
     }
@@ -207,15 +223,10 @@ private:
                          ", " + std::to_string(rows_.size()) + " members");
         };
         hooks.afterFetch = [this](const PageFetch& fetch) {
-            if (!fetch.Failed()) {
-                ++fetchedPages_;
+            if (!pageFailures_.Count(fetch)) {
                 return true;
             }
-            ++failedPages_;
-            const std::string reason = fetch.complete || fetch.failure.empty()
-                                           ? "HTTP status " + std::to_string(fetch.status)
-                                           : fetch.failure;
-            status_.Say("page " + std::to_string(fetch.page) + ": " + reason +
+            status_.Say("page " + std::to_string(fetch.page) + ": " + FetchFailureCause(fetch) +
                         (options_.keepGoing ? " (going on)" : ""));
             return options_.keepGoing;
         };
@@ -340,9 +351,16 @@ private:
         } else {
             std::snprintf(times, sizeof times, "%.1f s", totalSeconds);
         }
-        std::string line = std::to_string(fetchedPages_) + " pages fetched";
-        if (failedPages_ > 0) {
-            line += ", " + std::to_string(failedPages_) + " failed";
+        if (pageFailures_.AllFailed()) {
+            status_.Say("search failed: no result page could be fetched from http://" +
+                        options_.host + ": " + pageFailures_.FirstCause());
+        }
+        const int failed = pageFailures_.Failed();
+        std::string line = std::to_string(pageFailures_.Attempted() - failed) + " pages fetched";
+        if (failed > 0) {
+            line += ", " + std::to_string(failed) + " failed (the first, page " +
+                    std::to_string(pageFailures_.FirstFailedPage()) + ": " +
+                    pageFailures_.FirstCause() + ")";
         }
         line += "; " + std::to_string(rows_.size()) + " members";
         if (downloading_) {
@@ -368,7 +386,7 @@ private:
     std::size_t written_ = 0;
     bool writeFailed_ = false;
     bool readerGone_ = false;
-    int fetchedPages_ = 0, failedPages_ = 0;
+    PageFailures pageFailures_;
     std::size_t firstPageRows_ = 0;
     bool pageFiftyFiveFull_ = false;
     int photosSaved_ = 0, photosFailed_ = 0, photosKept_ = 0;

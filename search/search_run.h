@@ -5,6 +5,7 @@
 
 #include "common/stop_flag.h"
 #include "controls/control_surface.h"
+#include "search/page_failures.h"
 #include "search/page_walk.h"
 #include "search/regex_holder.h"
 #include "search/search_query.h"
@@ -24,12 +25,14 @@ void RunSearch(ControlSurface& controls, const RegexHolder& regex,
                const StopFlag& stop = NeverStop(), std::string_view searchHost = kSearchHost);
 
 // The page loop of WalkResultPages alone: WalkPages with every page's rows appended to the result
-// list as soon as the page is parsed, handed to the window without waiting for it.
-void FetchResultPages(ControlSurface& controls, const RegexHolder& regex, const std::string& prefix,
-                      const StopFlag& stop = NeverStop());
+// list as soon as the page is parsed, handed to the window without waiting for it. A page that
+// cannot be fetched is counted and the walk goes on, without a retry.
+PageFailures FetchResultPages(ControlSurface& controls, const RegexHolder& regex,
+                              const std::string& prefix, const StopFlag& stop = NeverStop());
 
 // FetchResultPages, then shows the completion message and either downloads the photos or
-// unlocks the options. With `stop` set it ends at once, without messages.
+// unlocks the options. When no page could be fetched at all, it says that the search failed
+// instead, and unlocks. With `stop` set it ends at once, without messages.
 void WalkResultPages(ControlSurface& controls, const RegexHolder& regex, const std::string& prefix,
                      const StopFlag& stop = NeverStop());
 

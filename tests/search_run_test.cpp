@@ -31,6 +31,7 @@ struct FakeService {
     int perPage = 2;
     int noResultPage = 0;
     std::function<std::string(int page)> override;
+    std::function<int(int page)> status;  // 200 when not set
 };
 
 class SearchRunTest : public ::testing::Test {
@@ -39,6 +40,11 @@ protected:
         server_.server().Get(
             kSearchPath, [this](const httplib::Request& request, httplib::Response& response) {
                 const int page = std::stoi(request.get_param_value("currentpage"));
+                if (service_.status && service_.status(page) != 200) {
+                    response.status = service_.status(page);
+                    response.set_content("busy", "text/plain");
+                    return;
+                }
                 if (service_.override) {
                     response.set_content(service_.override(page), "text/html; charset=gbk");
                     return;
@@ -156,14 +162,53 @@ TEST_F(SearchRunTest, PagesWithoutBothMarkersAddNothing) {
     EXPECT_EQ(controls_.CellText(2, kColumnMemberId), "400");
 }
 
-TEST_F(SearchRunTest, EveryFetchFailingStillCompletes) {
-    const std::string prefix =
-        "http://127.0.0.1:" + std::to_string(testing_support::UnusedPort()) + "/s?currentpage=";
+// No page reached is a failed search, not an empty one: the user hears why and where, the
+// options come back and no download starts, whatever the photo box says.
+TEST_F(SearchRunTest, EveryFetchFailingSaysTheSearchFailed) {
+    const std::string site = "http://127.0.0.1:" + std::to_string(testing_support::UnusedPort());
+    controls_.SetChecked(Control::选择框2, true);
     SetOptionsLocked(controls_, true);
-    WalkResultPages(controls_, regex_, prefix);
+    WalkResultPages(controls_, regex_, site + "/s?currentpage=");
     EXPECT_EQ(controls_.RowCount(), 0);
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{kSearchDone});
+    const auto messages = controls_.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(GbkToUtf8(messages[0].text),
+              "搜索失败：55 个结果页都未能取得，没有找到任何会员。\n地址：" + site +
+                  "\n原因：Couldn't connect to server");
+    EXPECT_EQ(messages[0].flags, kMessageIconError);
     EXPECT_TRUE(controls_.IsEnabled(Control::组合框_性别));
+}
+
+TEST_F(SearchRunTest, PagesThatFailAreCountedAndTheWalkGoesOn) {
+    struct Case {
+        const char* name;
+        std::function<int(int)> status;
+        int requests, rows;
+        std::string failedLine;  // behind the completion text; empty: no line
+    };
+    const Case cases[] = {
+        {"every page served", [](int) { return 200; }, 4, 6, ""},
+        {"pages 2 and 3 answered 503", [](int page) { return page == 2 || page == 3 ? 503 : 200; },
+         4, 2, "\n有 2 个结果页未能取得（第一个是第 2 页）：HTTP status 503"},
+        {"only the no-result page served", [](int page) { return page < 4 ? 404 : 200; }, 4, 0,
+         "\n有 3 个结果页未能取得（第一个是第 1 页）：HTTP status 404"},
+    };
+    service_.noResultPage = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service_.status = c.status;
+        controls_.DeleteAllRows();
+        const std::size_t shown = controls_.Messages().size();
+        const int before = PageRequests();
+        SetOptionsLocked(controls_, true);
+        WalkResultPages(controls_, regex_, Prefix());
+        EXPECT_EQ(PageRequests() - before, c.requests);
+        EXPECT_EQ(controls_.RowCount(), c.rows);
+        const std::vector<std::string> texts = MessageTexts();
+        ASSERT_EQ(texts.size(), shown + 1);
+        EXPECT_EQ(texts.back(), kSearchDone + c.failedLine);
+        EXPECT_TRUE(controls_.IsEnabled(Control::按钮1));
+    }
 }
 
 TEST_F(SearchRunTest, TickedDownloadSavesPhotosAndUnlocksOnlyAtItsEnd) {
