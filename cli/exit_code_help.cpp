@@ -38,8 +38,9 @@ std::string ExitCodeHelp(std::string_view command) {
     }
     if (all || search) {
         text +=
-            "; 130 interrupted (SIGINT), 143 terminated (SIGTERM), 141 the reader of "
-            "standard output went away: what was found is written first";
+            "; 130 interrupted (Ctrl-C, SIGINT), 143 told to end (SIGTERM; on Windows "
+            "Ctrl-Break or the console closing), 141 the reader of standard output went "
+            "away: what was found is written first";
     }
     return text + ".";
 }

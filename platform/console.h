@@ -15,7 +15,7 @@ inline constexpr int kStandardError = 2;
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
 
 // Standard output and error carry the bytes as written: no line-end translation, and a Windows
-// console shows them as UTF-8.
+// console shows them as UTF-8 until the process ends, when its own code page comes back.
 void PrepareStandardStreams();
 
 bool IsTerminal(int fd);
@@ -24,6 +24,9 @@ bool IsTerminal(int fd);
 bool SameTerminal(int first, int second);
 // The width of the terminal behind `fd`; 0 when it is none.
 int TerminalColumns(int fd);
+// Whether the terminal behind `fd` takes the escape that clears to the end of the line
+// ("\033[K"); a classic Windows console shows it as text unless it could be switched to take it.
+bool TerminalTakesLineClear(int fd);
 
 // Called once, on the first interrupt (Ctrl-C, SIGINT, SIGTERM, Ctrl-Break, the console closing),
 // with the exit code for it: 130 for an interrupt, 143 for a request to end. A second interrupt

@@ -28,6 +28,10 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 
 void PrepareStandardStreams() {}
 
+bool TerminalTakesLineClear(int fd) {
+    return IsTerminal(fd);
+}
+
 bool IsTerminal(int fd) {
     return ::isatty(fd) != 0;
 }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace miyoutong {
 
@@ -17,6 +18,14 @@ namespace {
 
 std::atomic<InterruptHandler> interruptHandler{nullptr};
 std::atomic<bool> interrupted{false};
+std::atomic<UINT> codePageBefore{0};  // 0 until the console's code page was changed
+
+// The console belongs to whoever started the program: it gets its code page back.
+void RestoreCodePage() {
+    if (const UINT before = codePageBefore.exchange(0); before != 0) {
+        SetConsoleOutputCP(before);
+    }
+}
 
 std::string Utf8(const wchar_t* text) {
     const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
@@ -34,6 +43,7 @@ std::string Utf8(const wchar_t* text) {
 BOOL WINAPI OnConsoleEvent(DWORD event) {
     const InterruptHandler handler = interruptHandler.load();
     if (handler == nullptr || interrupted.exchange(true)) {
+        RestoreCodePage();  // the system's default ends the process without exit handlers
         return FALSE;
     }
     handler(event == CTRL_C_EVENT ? 130 : 143);
@@ -64,7 +74,11 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 }
 
 void PrepareStandardStreams() {
-    SetConsoleOutputCP(CP_UTF8);
+    const UINT before = GetConsoleOutputCP();
+    if (before != 0 && before != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
+        codePageBefore.store(before);
+        std::atexit(RestoreCodePage);
+    }
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     _setmode(_fileno(stdin), _O_BINARY);
@@ -88,6 +102,16 @@ int TerminalColumns(int fd) {
         return 0;
     }
     return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+bool TerminalTakesLineClear(int fd) {
+    DWORD mode = 0;
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (handle == INVALID_HANDLE_VALUE || GetConsoleMode(handle, &mode) == 0) {
+        return false;
+    }
+    return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
+           SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
 // The C library reports a closed pipe as EINVAL; the system's own error tells (Windows says
