@@ -104,7 +104,7 @@ WindowsStage() {
     fi
     local built=$SECONDS result="tests and end-to-end run passed" closing
     echo "==== windows: ctest under Wine, then the end-to-end run ===="
-    closing=$(bash scripts/windows/check build/windows/program build/windows/dist/miyoutong \
+    closing=$(bash scripts/windows/check build/windows/program build/windows/dist/miyoutong-windows-x64.zip \
         build/ci/bin 2>&1 | tee build/windows/check.log | ClosingLines /dev/stdin) || true
     if ! grep -q '^windows-check: passed' build/windows/check.log; then
         result="FAILED: $(grep -o '[0-9]* tests failed out of [0-9]*' <<<"$closing" ||
@@ -135,6 +135,7 @@ PrintSummary() {
         IFS='|' read -r name build tests result <<<"$row"
         printf '%-34s %-9s %-9s %s\n' "$name" "$build" "$tests" "$result"
     done
+    echo "all stages: $(Duration "$SECONDS")"
     for entry in "${stage_closing[@]}"; do
         echo
         echo "---- ctest, ${entry%%|*} ----"

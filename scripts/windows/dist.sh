@@ -1,15 +1,13 @@
 # shellcheck shell=bash
 # The portable Windows folder and its zip. Sourced by scripts/build-windows after
-# scripts/windows/dependencies.sh (for win_prefix_qt and triplet).
+# scripts/windows/dependencies.sh (for win_prefix_qt, triplet and MingwRuntimeDlls).
 
-mingw_runtime=(
-    /usr/lib/gcc/x86_64-w64-mingw32/12-posix/libstdc++-6.dll
-    /usr/lib/gcc/x86_64-w64-mingw32/12-posix/libgcc_s_seh-1.dll
-    /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll
-)
+# The programs of the folder: the window, its double-click start with the demo service, the
+# service itself and the command line.
+dist_programs=(miyoutong.exe miyoutong-demo.exe miyoutong-demo-service.exe miyoutong-cli.exe)
 qt_libraries=(Qt6Core Qt6Gui Qt6Widgets)
-# Qt's plugins the program uses: the window system, the picture formats of the picture box, and
-# the native look.
+# Qt's plugins the program uses: the window system, the picture formats of the picture box (and
+# of the service's photos), and the native look.
 qt_plugins=(platforms/qwindows imageformats/qgif imageformats/qico imageformats/qjpeg
     styles/qwindowsvistastyle)
 
@@ -20,10 +18,14 @@ AssembleDist() {
     dist_zip=$dist/miyoutong-windows-x64.zip
     rm -rf "$dist_folder" "$dist_zip"
     mkdir -p "$dist_folder/skin"
-    cp "$build/bin/miyoutong.exe" "$build/bin/miyoutong-cli.exe" "$build/bin/data.db" \
-        "$dist_folder/"
-    cp "${mingw_runtime[@]}" "$dist_folder/"
-    local library plugin
+    local program library plugin dll
+    for program in "${dist_programs[@]}"; do
+        cp "$build/bin/$program" "$dist_folder/"
+    done
+    cp "$build/bin/data.db" "$dist_folder/"
+    while IFS= read -r dll; do
+        cp "$dll" "$dist_folder/"
+    done < <(MingwRuntimeDlls)
     for library in "${qt_libraries[@]}"; do
         cp "$win_prefix_qt/bin/$library.dll" "$dist_folder/"
     done
@@ -33,6 +35,6 @@ AssembleDist() {
     done
     # The example skin is kept apart, as on Linux: copied beside the program, it applies.
     cp "$build/skin/SkinH_EL.dll" "$dist_folder/skin/"
-    find "$dist_folder" -name '*.exe' -o -name '*.dll' | xargs "$triplet-strip" --strip-unneeded
+    find "$dist_folder" \( -name '*.exe' -o -name '*.dll' \) -exec "$triplet-strip" --strip-unneeded {} +
     (cd "$dist" && zip -qr9 "$(basename "$dist_zip")" miyoutong)
 }

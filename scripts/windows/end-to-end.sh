@@ -1,16 +1,25 @@
 # shellcheck shell=bash
-# The Windows program from its portable folder, under Wine, driven from outside as a user would
-# (xdotool on the virtual display) against the Linux demo service on 127.0.0.1:18080:
-#   - a search for women with the photo download: 55 pages, the completion box, the photos in f\,
-#     byte for byte the files the Linux command line saves from the same service;
-#   - a row picked: the preview shows its photo;
-#   - Esc closes the window with exit code 0;
-#   - started without data.db: the region database message, Cancel, exit code 0;
+# The Windows program as a user meets it, under Wine, driven from outside (xdotool on the virtual
+# display). The zip is unpacked into a folder whose name has Chinese characters and a space, so
+# every path the programs build goes through the wide file APIs, and the example skin is copied
+# beside the program.
+#   - miyoutong-demo.exe, the double-click start: the window comes up with the demo service behind
+#     it; a search for women with the photo download (55 pages at 50 ms), the completion box, the
+#     photos in f\ (byte for byte what the Linux command line saves from the same service), a row
+#     picked shows its photo; Esc closes the window, and then nothing listens on the port and no
+#     service process is left;
+#   - the launcher killed while the window is open: the service goes with it;
+#   - the port taken by another program: the launcher says so and starts nothing;
 #   - miyoutong-cli stopped by Ctrl-C while it saves photos: exit code 130, every row written, no
-#     .part file left.
-# The folder is copied under a Chinese name, so every path the program builds goes through the
-# wide file APIs. Sourced after scripts/windows/wine.sh, with Wine started.
+#     .part file left;
+#   - miyoutong.exe alone with no service: the search says it failed (no completion box, no
+#     download), the options come back;
+#   - miyoutong.exe started without data.db: the region database message, Cancel, exit code 0.
+# Sourced after scripts/windows/wine.sh, with Wine started.
 
+source scripts/lib/port.sh
+
+e2e_port=18080
 e2e_poll=0.1        # s between two looks for a window
 e2e_wait_steps=1200 # looks before a window or a box counts as missing
 e2e_client_x=0 # the client area's place in the window's X window
@@ -75,49 +84,91 @@ E2ePreviewSum() {
         rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
 }
 
-# RunWindowsEndToEnd DIST_FOLDER LINUX_BIN: LINUX_BIN holds the Linux demo service and CLI.
+# RunWindowsEndToEnd DIST_ZIP LINUX_BIN: LINUX_BIN holds the Linux demo service and CLI.
 RunWindowsEndToEnd() {
-    local dist=$1 linux_bin=$2
+    local zip=$1 linux_bin=$2
     local root=$PWD/build/windows/end-to-end
-    local program=$root/觅友通
+    local program="$root/觅友通 试用/miyoutong"
+    RequireFreePort "$e2e_port" end-to-end || return
     rm -rf "$root"
     mkdir -p "$root"
-    cp -r "$dist" "$program"
+    unzip -q "$zip" -d "$root/觅友通 试用" || E2eFail "the zip did not unpack" || return
+    cp "$program/skin/SkinH_EL.dll" "$program/"
     # The folder has to stand on its own: no test paths to Qt or the runtime.
     local -x WINEPATH="" QT_PLUGIN_PATH=""
 
-    "$linux_bin/miyoutong-demo-service" --port 18080 --data "$linux_bin/data.db" \
-        --latency-ms 50 >"$root/service.out" 2>"$root/service.log" &
-    local service=$!
-    local status=0
-    E2eWithService "$program" "$linux_bin" "$root" || status=$?
-    [ "$status" -ne 0 ] || E2eCliInterrupt "$program" "$root" 127.0.0.1:18080 || status=$?
+    E2eLauncher "$program" "$linux_bin" "$root" || return
+    E2eLauncherKilled "$program" "$root" || return
+    "$linux_bin/miyoutong-demo-service" --port "$e2e_port" --data "$linux_bin/data.db" \
+        >"$root/service.out" 2>"$root/service.log" &
+    local service=$! status=0
+    E2eWaitListening "$root/service.out" || status=$?
+    [ "$status" -ne 0 ] || E2ePortTaken "$program" "$root" || status=$?
+    [ "$status" -ne 0 ] || E2eCliInterrupt "$program" "$root" "127.0.0.1:$e2e_port" || status=$?
     kill "$service" 2>/dev/null || true
     wait "$service" 2>/dev/null || true
     [ "$status" -eq 0 ] || return "$status"
+    E2eWithoutService "$program" "$root" || return
     E2eWithoutDatabase "$program" "$root"
 }
 
-E2eWithService() {
-    local program=$1 linux_bin=$2 root=$3 _
+E2eWaitListening() {
+    local _
     for _ in $(seq 1 100); do
-        grep -q '^listening on ' "$root/service.out" && break
+        grep -q '^listening on ' "$1" && return 0
         sleep 0.1
     done
-    grep -q '^listening on ' "$root/service.out" || E2eFail "the demo service did not start" || return
+    E2eFail "the demo service did not start"
+}
 
+# Nothing may listen on the port and no service process may be left once the launcher has ended.
+E2eServiceGone() {
+    local _
+    for _ in $(seq 1 50); do
+        [ -z "$(PortHolder "$e2e_port")" ] && ! pgrep -f miyoutong-demo-service.exe >/dev/null &&
+            return 0
+        sleep 0.1
+    done
+    E2eFail "$1: port $e2e_port still held by $(PortHolder "$e2e_port"), service processes:" \
+        "$(pgrep -af miyoutong-demo-service.exe | tr '\n' ' ')"
+}
+
+# E2eStartLauncher PROGRAM_FOLDER LOG [SERVICE_ARGUMENT...]: sets e2e_launcher (its process).
+E2eStartLauncher() {
+    local program=$1 log=$2
+    shift 2
+    (cd "$program" && exec "$wine" miyoutong-demo.exe "$@") >"$log" 2>&1 &
+    e2e_launcher=$!
+}
+
+E2eLauncher() {
+    local program=$1 linux_bin=$2 root=$3
     local start
     start=$(date +%s.%N)
-    (cd "$program" && exec "$wine" miyoutong.exe) >"$root/program.log" 2>&1 &
-    local run=$!
+    E2eStartLauncher "$program" "$root/launcher.log" --latency-ms 50
     local window
-    window=$(E2eWaitWindow "觅友通 - .*") || E2eFail "no window appeared" || return
-    echo "end-to-end: start to the window $(echo "$(date +%s.%N) - $start" | bc) s"
+    window=$(E2eWaitWindow "觅友通 - .*") || E2eFail "the launcher showed no window" || return
+    echo "end-to-end: launcher to the window $(echo "$(date +%s.%N) - $start" | bc) s"
+    [ -n "$(PortHolder "$e2e_port")" ] || E2eFail "no service listens behind the window" || return
     sleep 1
-    E2eClientOrigin "$window"
-    local before
-    before=$(E2ePreviewSum "$e2e_window_x" "$e2e_window_y")
+    import -window root "$root/skinned.png"
+    E2eSearch "$window" "$root" || return
+    E2eComparePhotos "$program" "$linux_bin" "$root" || return
+    E2ePreview "$window" "$root" || return
 
+    E2eKey "$window" Escape
+    local code=0
+    wait "$e2e_launcher" || code=$?
+    [ "$code" -eq 0 ] || E2eFail "the launcher ended with $code" || return
+    E2eServiceGone "the window closed" || return
+    echo "end-to-end: window closed: the service ended with it, the port is free"
+}
+
+# E2eSearch WINDOW ROOT: women, photos ticked, 搜索; the completion box, then the photos' box.
+E2eSearch() {
+    local window=$1 root=$2
+    E2eClientOrigin "$window"
+    e2e_preview_before=$(E2ePreviewSum "$e2e_window_x" "$e2e_window_y")
     E2eClick "$window" "${e2e_gender[@]}"
     xdotool key Down Down Return
     sleep 0.3
@@ -127,32 +178,91 @@ E2eWithService() {
     clicked=$(date +%s.%N)
     local box
     box=$(E2eWaitWindow "提示") || E2eFail "no completion box after the search" || return
-    local walked
-    walked=$(date +%s.%N)
-    echo "end-to-end: click to the completion box $(echo "$walked - $clicked" | bc) s;" \
-        "the service's own time for the $(grep -c getfastmdata "$root/service.log") pages" \
-        "$(awk '/getfastmdata/ { ms += $(NF - 1) } END { printf "%.2f", ms / 1000 }' \
-            "$root/service.log") s"
+    echo "end-to-end: click to the completion box $(echo "$(date +%s.%N) - $clicked" | bc) s"
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    e2e_completion_height=$HEIGHT
     import -window root "$root/walked.png"
     E2eKey "$box" Return
     E2eWaitGone "$box" || E2eFail "the completion box stayed" || return
     local done_box
     done_box=$(E2eWaitWindow "提示" "$box") || E2eFail "no box after the photos" || return
-    echo "end-to-end: photos saved $(echo "$(date +%s.%N) - $walked" | bc) s after the box"
     E2eKey "$done_box" Return
     E2eWaitGone "$done_box" || E2eFail "the download box stayed" || return
+}
 
+E2ePreview() {
+    local window=$1 root=$2
     E2eClick "$window" "${e2e_first_row[@]}"
     sleep 1
     import -window root "$root/preview.png"
-    [ "$(E2ePreviewSum "$e2e_window_x" "$e2e_window_y")" != "$before" ] ||
-        E2eFail "picking a row showed no photo" || return
+    [ "$(E2ePreviewSum "$e2e_window_x" "$e2e_window_y")" != "$e2e_preview_before" ] ||
+        E2eFail "picking a row showed no photo"
+}
 
+# The launcher killed outright (as the task manager ends it): its job takes the service along; the
+# window stays, as it is not in the job.
+E2eLauncherKilled() {
+    local program=$1 root=$2
+    E2eStartLauncher "$program" "$root/killed.log"
+    local window
+    window=$(E2eWaitWindow "觅友通 - .*") || E2eFail "the launcher showed no window" || return
+    kill -KILL "$e2e_launcher"
+    wait "$e2e_launcher" 2>/dev/null || true
+    E2eServiceGone "the launcher killed" || return
+    xdotool getwindowgeometry "$window" >/dev/null 2>&1 || E2eFail "the window went too" || return
+    E2eKey "$window" Escape
+    E2eWaitGone "$window" || E2eFail "the window stayed after Esc" || return
+    echo "end-to-end: launcher killed: the service ended with it"
+}
+
+# Another program on the port: the launcher says so and starts neither the service nor the window.
+E2ePortTaken() {
+    local program=$1 root=$2
+    E2eStartLauncher "$program" "$root/port-taken.log"
+    local box
+    box=$(E2eWaitWindow "觅友通") || E2eFail "no message with the port taken" || return
+    import -window root "$root/port-taken.png"
+    E2eKey "$box" Return
+    local code=0
+    wait "$e2e_launcher" || code=$?
+    [ "$code" -eq 1 ] || E2eFail "with the port taken the launcher ended with $code" || return
+    ! pgrep -f miyoutong-demo-service.exe >/dev/null || E2eFail "a service started" || return
+    [ -z "$(xdotool search --name "^觅友通 - " 2>/dev/null)" ] ||
+        E2eFail "a window opened with the port taken" || return
+    echo "end-to-end: port taken: the message, nothing started, exit code 1"
+}
+
+# The program alone with no service: the search fails and says so in a box of its own, taller
+# than the completion box (the address and the cause), with no download after it.
+E2eWithoutService() {
+    local program=$1 root=$2
+    (cd "$program" && exec "$wine" miyoutong.exe) >"$root/no-service.log" 2>&1 &
+    local run=$!
+    local window
+    window=$(E2eWaitWindow "觅友通 - .*") || E2eFail "no window" || return
+    sleep 1
+    E2eClick "$window" "${e2e_gender[@]}"
+    xdotool key Down Down Return
+    sleep 0.3
+    E2eClick "$window" "${e2e_photo_box[@]}"
+    E2eClickNow "$window" "${e2e_search[@]}"
+    local clicked box
+    clicked=$(date +%s.%N)
+    box=$(E2eWaitWindow "提示") || E2eFail "no box after a search without service" || return
+    echo "end-to-end: no service: click to the failure box $(echo "$(date +%s.%N) - $clicked" | bc) s"
+    import -window root "$root/search-failed.png"
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    [ "$HEIGHT" -gt "$e2e_completion_height" ] ||
+        E2eFail "no service: the box is no taller than the completion box" || return
+    E2eKey "$box" Return
+    E2eWaitGone "$box" || E2eFail "the failure box stayed" || return
+    ! e2e_wait_steps=20 E2eWaitWindow "提示" "$box" >/dev/null ||
+        E2eFail "no service: a second box (a download?) followed" || return
     E2eKey "$window" Escape
     local code=0
     wait "$run" || code=$?
-    [ "$code" -eq 0 ] || E2eFail "the program ended with $code" || return
-    E2eComparePhotos "$program" "$linux_bin" "$root"
+    [ "$code" -eq 0 ] || E2eFail "no service: the program ended with $code" || return
+    echo "end-to-end: no service: the search said it failed, no download followed"
 }
 
 # The same search from the Linux command line: the same files, byte for byte.
@@ -160,7 +270,7 @@ E2eComparePhotos() {
     local program=$1 linux_bin=$2 root=$3
     # Exit code 1: some photos failed, as the demo service breaks a few on purpose.
     local code=0
-    "$linux_bin/miyoutong-cli" search --host 127.0.0.1:18080 --gender 1 \
+    "$linux_bin/miyoutong-cli" search --host "127.0.0.1:$e2e_port" --gender 1 \
         --download "$root/linux" -o "$root/linux.tsv" 2>"$root/linux.log" || code=$?
     [ "$code" -le 1 ] || E2eFail "the Linux command line failed: $(tail -1 "$root/linux.log")" ||
         return

@@ -47,13 +47,13 @@ RunWindowsTests() {
 
 # Run directly: bash scripts/windows/tests.sh [BUILD_DIR [CTEST_ARGUMENT...]]
 # (BUILD_DIR defaults to build/windows/program, where scripts/build-windows builds the tests; Qt
-# is the newest under build/windows/deps/ unless win_prefix_qt names one).
+# is the one the build was made with unless win_prefix_qt names one).
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -uo pipefail
     cd "$(dirname "$0")/../.." || exit 1
     source scripts/windows/dependencies.sh
     source scripts/windows/wine.sh
-    win_prefix_qt=${win_prefix_qt:-$(BuiltQtPrefix)}
+    win_prefix_qt=${win_prefix_qt:-$(BuiltQtPrefix "${1:-build/windows/program}")} || exit 1
     RunWindowsTests "${1:-build/windows/program}" "${@:2}"
     exit
 fi

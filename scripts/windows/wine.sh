@@ -13,14 +13,33 @@ WindowsPath() {
     printf 'Z:%s' "${1//\//\\}"
 }
 
+# StartVirtualDisplay: a virtual display on a number no other display uses (Xvfb picks it);
+# sets DISPLAY and xvfb_pid.
+StartVirtualDisplay() {
+    local number_file _
+    number_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 1 200); do
+        [ -s "$number_file" ] && break
+        sleep 0.05
+    done
+    local number
+    number=$(head -1 "$number_file")
+    rm -f "$number_file"
+    [ -n "$number" ] || { echo "wine: the virtual display did not start" >&2; return 1; }
+    export DISPLAY=:$number
+}
+
 # StartWine: sets DISPLAY and WINEPATH (Qt's and the C++ runtime's DLLs for the test programs).
 StartWine() {
-    local display=:${MIYOUTONG_WINE_DISPLAY:-93}
-    Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=$display
+    StartVirtualDisplay || return 1
     export WINEPATH
-    WINEPATH="$(WindowsPath "$win_prefix_qt/bin");$(WindowsPath /usr/lib/gcc/x86_64-w64-mingw32/12-posix);$(WindowsPath /usr/x86_64-w64-mingw32/lib)"
+    WINEPATH=$(WindowsPath "$win_prefix_qt/bin")
+    local dll
+    for dll in $(MingwRuntimeDlls); do
+        WINEPATH+=";$(WindowsPath "$(dirname "$dll")")"
+    done
     export QT_PLUGIN_PATH
     QT_PLUGIN_PATH=$(WindowsPath "$win_prefix_qt/plugins")
     mkdir -p "$WINEPREFIX"
