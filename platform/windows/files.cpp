@@ -59,12 +59,13 @@ bool NewFile::Close() {
     return closed;
 }
 
-// rename() over an existing file fails on Windows; this replaces it.
+// The wide name, so a Chinese path opens; the mode is ASCII.
 std::FILE* OpenStream(const std::filesystem::path& path, const char* mode) {
     const std::string narrow(mode);
     return _wfopen(path.c_str(), std::wstring(narrow.begin(), narrow.end()).c_str());
 }
 
+// rename() over an existing file fails on Windows; this replaces it.
 bool RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
     return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
