@@ -465,16 +465,24 @@ TEST(RegionDatabase, WhatAUserAddsDoesNotStopTheRegionLists) {
     JetTestFile other = JetTestFile::Load(ShippedDatabase());
     const std::size_t city = other.DefinitionPage(3);
     other.Put32(city, JetTestFile::kRowsField, 1);
-    const std::string name = "workcitycity";
+    // The catalogue keeps names as UTF-16: "workcitycity" not followed by "province".
+    std::string name;
+    for (const char c : std::string("workcitycity")) {
+        name += c;
+        name += '\0';
+    }
     std::vector<unsigned char>& bytes = other.Bytes();
     bool renamed = false;
-    for (const std::size_t page : other.DataPages(2)) {
+    for (std::size_t page = 1; page < other.PageCount(); ++page) {
+        if (other.U8(page, 0) != 0x01) {
+            continue;  // the definitions name the column workcitycity too
+        }
         const auto begin = bytes.begin() + static_cast<std::ptrdiff_t>(page * kPage);
         for (auto at = std::search(begin, begin + kPage, name.begin(), name.end());
              at != begin + kPage;
              at = std::search(at + 1, begin + kPage, name.begin(), name.end())) {
-            if (at + 12 < begin + kPage && at[12] != 'p') {
-                at[11] = 'z';
+            if (begin + kPage - at > 26 && at[24] != 'p') {
+                at[22] = 'z';
                 renamed = true;
             }
         }
