@@ -63,7 +63,7 @@ void BM_ReadTables(benchmark::State& state) {
     const std::vector<unsigned char> file = ShippedDatabase();
     for (auto _ : state) {
         JetReader reader;
-        if (!reader.Open(file) || !reader.ReadTables()) {
+        if (!reader.Open(file) || !reader.ReadTables().refused.empty()) {
             state.SkipWithError("data.db did not read");
             return;
         }

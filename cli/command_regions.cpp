@@ -21,7 +21,7 @@ CommandRun DefineRegions(CLI::App& command) {
             path->empty() ? JoinPath(ExecutableDirectory(), kRegionDatabaseFileName) : *path;
         RegionCatalogue catalogue;
         if (!catalogue.Database().Open(file, std::string(kRegionDatabasePassword))) {
-            return Failure("cannot open the region database " + file);
+            return Failure(file + ": " + catalogue.Database().Failure());
         }
         MemoryControlSurface controls;
         catalogue.FillStartRegions(controls);

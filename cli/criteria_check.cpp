@@ -83,8 +83,9 @@ CriteriaCheck CheckRegions(const CriteriaOptions& criteria) {
                                  : criteria.regionDatabase;
     RegionCatalogue catalogue;
     if (!catalogue.Database().Open(file, std::string(kRegionDatabasePassword))) {
-        return {kFailure, "cannot open the region database " + file +
-                              " to check the regions (--region-db FILE names another)"};
+        return {kFailure, file + ": " + catalogue.Database().Failure() +
+                              " (the regions are checked against it; --region-db FILE names "
+                              "another)"};
     }
     MemoryControlSurface lists;
     catalogue.FillStartRegions(lists);

@@ -58,7 +58,8 @@ TEST_F(ProgramTest, MissingDatabaseOffersTheDownloadPageAndEnds) {
     ASSERT_EQ(answerer_->answered().size(), 2u);
     const auto& box = answerer_->answered()[0];
     EXPECT_EQ(box.text,
-              "获取地区数据库失败，请重新下载本程序！\n是否重新下载本程序，点击确定进入下载网址！");
+              "获取地区数据库失败，请重新下载本程序！\n是否重新下载本程序，点击确定进入下载网址！"
+              "\n\ndata.db: there is no such file");
     EXPECT_EQ(box.title, "提示");
     EXPECT_EQ(box.icon, QMessageBox::Information);
     EXPECT_EQ(box.buttonCount, 2);

@@ -101,6 +101,19 @@ TEST(RegionsCommand, UnopenableDatabaseIsOneErrorLineAndExitCode1) {
         EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
     }
     EXPECT_EQ(RunCli({Fixture("data.db"), Fixture("edge-ids.db")}).exitCode, 2);
+    // The line names the file as given and the reason.
+    const struct {
+        const char* name;
+        const char* reason;
+    } reasons[] = {
+        {"wrong-password.db", "its database password is not the one this program uses"},
+        {"not-a-database.db", "it is not an Access database"},
+        {"missing.db", "there is no such file"},
+    };
+    for (const auto& c : reasons) {
+        EXPECT_EQ(RunCli({Fixture(c.name)}).errors,
+                  "miyoutong-cli: " + Fixture(c.name) + ": " + c.reason + "\n");
+    }
     EXPECT_EQ(RunCli({"--colour", Fixture("data.db")}).exitCode, 2);
 }
 

@@ -18,6 +18,7 @@
 #include "regions/catalogue/record_set.h"
 #include "regions/catalogue/region_catalogue.h"
 #include "regions/catalogue/region_database.h"
+#include "support/jet_test_file.h"
 #include "support/launcher.h"
 #include "support/temp_directory.h"
 #include "text/gbk.h"
@@ -393,6 +394,108 @@ TEST(RegionDatabase, FilesThatBrokeTheFormerLibraryDoNotOpen) {
         RegionDatabase db;
         EXPECT_FALSE(db.Open(Fixture(name), kPassword)) << name;
     }
+}
+
+// Why a file does not open, as the user is told it.
+TEST(RegionDatabase, SaysWhyAFileDoesNotOpen) {
+    testing_support::TempDirectory dir;
+    const std::vector<unsigned char> original = ReadAll(ShippedDatabase());
+    struct Case {
+        const char* what;
+        void (*apply)(std::vector<unsigned char>& file);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"Jet 3", [](std::vector<unsigned char>& file) { file[0x14] = 0; },
+         "Jet 3 (Access 97) files are not supported"},
+        {"twelve region rows declared",
+         [](std::vector<unsigned char>& file) {
+             PutU32(file, UserTableDefinition(file, 4) * kPage + 16, 12);
+         },
+         "table 'workcityprovince' declares 12 rows and holds more"},
+        {"a row too many declared",
+         [](std::vector<unsigned char>& file) {
+             PutU32(file, UserTableDefinition(file, 3) * kPage + 16, 36);
+         },
+         "table 'workcitycity' declares 36 rows and holds 35"},
+        {"another password",
+         [](std::vector<unsigned char>& file) { file = ReadAll(Fixture("other-password.db")); },
+         "its database password is not the one this program uses"},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> file = original;
+        c.apply(file);
+        WriteAll(dir.path() / "data.db", file);
+        RegionDatabase db;
+        EXPECT_FALSE(db.Open(Utf8Path(dir.path() / "data.db"), kPassword)) << c.what;
+        EXPECT_EQ(db.Failure(), c.reason) << c.what;
+    }
+    RegionDatabase db;
+    EXPECT_FALSE(db.Open(Utf8Path(dir.path() / "none.db"), kPassword));
+    EXPECT_EQ(db.Failure(), "there is no such file");
+    EXPECT_FALSE(db.Open(dir.str(), kPassword));
+    EXPECT_EQ(db.Failure(), "it is a folder, not a file");
+    ASSERT_TRUE(db.Open(ShippedDatabase(), kPassword));
+    EXPECT_EQ(db.Failure(), "");
+}
+
+// What a user may add to data.db in an Access-compatible program, crafted here with the test
+// file builder (no program that writes Access files can be installed on the build machine): a
+// Memo column (a note) added to the region table, and a table of their own that the reader
+// cannot read. Neither stops the region lists; the note is left out of the loaded table, so a
+// query naming it fails rather than read Null.
+TEST(RegionDatabase, WhatAUserAddsDoesNotStopTheRegionLists) {
+    testing_support::TempDirectory dir;
+    using testing_support::JetTestFile;
+    JetTestFile file = JetTestFile::Load(ShippedDatabase());
+    const std::size_t province = file.DefinitionPage(4);
+    file.AddVariableColumn(province, "note", 0x0C);
+    file.Save(dir.path() / "noted.db");
+    RegionDatabase db;
+    ASSERT_TRUE(db.Open(Utf8Path(dir.path() / "noted.db"), kPassword)) << db.Failure();
+    EXPECT_EQ(Rows(db, "select * from workcityprovince where workcitycityid='22' order by id ASC",
+                   {"workcityprovince"})
+                  .size(),
+              38u);
+    EXPECT_EQ(Rows(db, "select note from workcityprovince", {"note"}),
+              std::vector<std::string>{"<closed>"});
+
+    // workcitycity renamed in the catalogue (a table of the user's, not one the lists read) and
+    // damaged: the region table workcityprovince still opens.
+    JetTestFile other = JetTestFile::Load(ShippedDatabase());
+    const std::size_t city = other.DefinitionPage(3);
+    other.Put32(city, JetTestFile::kRowsField, 1);
+    // The catalogue keeps names as UTF-16: "workcitycity" not followed by "province".
+    std::string name;
+    for (const char c : std::string("workcitycity")) {
+        name += c;
+        name += '\0';
+    }
+    std::vector<unsigned char>& bytes = other.Bytes();
+    bool renamed = false;
+    for (std::size_t page = 1; page < other.PageCount(); ++page) {
+        if (other.U8(page, 0) != 0x01) {
+            continue;  // the definitions name the column workcitycity too
+        }
+        const auto begin = bytes.begin() + static_cast<std::ptrdiff_t>(page * kPage);
+        for (auto at = std::search(begin, begin + kPage, name.begin(), name.end());
+             at != begin + kPage;
+             at = std::search(at + 1, begin + kPage, name.begin(), name.end())) {
+            if (begin + kPage - at > 26 && at[24] != 'p') {
+                at[22] = 'z';
+                renamed = true;
+            }
+        }
+    }
+    ASSERT_TRUE(renamed);
+    other.Save(dir.path() / "other-table.db");
+    RegionDatabase withOther;
+    ASSERT_TRUE(withOther.Open(Utf8Path(dir.path() / "other-table.db"), kPassword))
+        << withOther.Failure();
+    EXPECT_EQ(Rows(withOther, "select count(*) as n from workcityprovince", {"n"}),
+              std::vector<std::string>{"484"});
+    EXPECT_EQ(Rows(withOther, "select * from workcitycity", {"id"}),
+              std::vector<std::string>{"<closed>"});
 }
 
 TEST(RegionDatabase, RefusesWhatIsNotARegularFile) {

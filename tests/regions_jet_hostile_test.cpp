@@ -42,7 +42,8 @@ void* operator new(std::size_t size) {
     return static_cast<char*>(block) + kSizeHeader;
 }
 
-void operator delete(void* pointer) noexcept {
+// Not inlined: GCC would otherwise see the size header read before a block it knows the start of.
+[[gnu::noinline]] void operator delete(void* pointer) noexcept {
     if (pointer != nullptr) {
         char* block = static_cast<char*>(pointer) - kSizeHeader;
         g_liveBytes -= *reinterpret_cast<std::size_t*>(block);
@@ -86,7 +87,7 @@ ReadOutcome ReadBounded(const std::string& what, const std::vector<unsigned char
         ReadOutcome result;
         {
             JetReader reader;
-            result.read = reader.Open(file) && reader.ReadTables().has_value();
+            result.read = reader.Open(file) && reader.ReadTables().refused.empty();
             result.failure = reader.Failure();
         }
         result.peakBytes = g_peakBytes.load() - before;
@@ -148,6 +149,67 @@ void PointRowAt(JetTestFile& file, std::size_t page, unsigned row, std::uint32_t
     file.FlagRow(page, row, kOverflow);
 }
 
+std::uint32_t Pointer(std::size_t page, unsigned row) {
+    return static_cast<std::uint32_t>(page << 8 | row);
+}
+
+void SetProvinceRows(JetTestFile& file, std::uint32_t rows) {
+    file.Put32(Province(file), JetTestFile::kRowsField, rows);
+}
+
+// The row the pointers below all name: the first row of the last province page of data.db,
+// marked as a moved row's new place.
+std::uint32_t OneTarget(JetTestFile& file) {
+    const std::size_t target = file.DataPages(Province(file)).back();
+    file.FlagRow(target, 0, 0x8000);
+    return Pointer(target, 0);
+}
+
+// A province page refilled with as many overflow rows as it holds, all pointing at `pointer`;
+// their count.
+std::uint32_t FillWithPointersToOneRow(JetTestFile& file, std::size_t page, std::uint32_t pointer) {
+    const std::vector<unsigned char> row = {
+        static_cast<unsigned char>(pointer), static_cast<unsigned char>(pointer >> 8),
+        static_cast<unsigned char>(pointer >> 16), static_cast<unsigned char>(pointer >> 24)};
+    const std::vector<std::vector<unsigned char>> rows(JetTestFile::RowsThatFit(row.size()), row);
+    file.FillPage(page, rows, kOverflow);
+    return static_cast<std::uint32_t>(rows.size());
+}
+
+// The file padded to about 1.5 MB with province pages that point at one row each.
+std::uint32_t PadWithPointerPages(JetTestFile& file) {
+    const std::uint32_t target = OneTarget(file);
+    std::uint32_t rows = 484;
+    while (file.Bytes().size() < 1536 * 1024) {
+        rows += FillWithPointersToOneRow(file, file.AppendDataPage(Province(file)), target);
+    }
+    return rows;
+}
+
+// The file padded to about 1.5 MB with province pages of the shortest rows a row can be (no
+// columns held: every value Null), with the declared count raised to match: every row is sound,
+// and each takes fifty times its bytes in memory once read.
+void PadWithEmptyRows(JetTestFile& file) {
+    const std::vector<unsigned char> empty = {0, 0, 2, 0, 0, 0};
+    const std::vector<std::vector<unsigned char>> rows(JetTestFile::RowsThatFit(empty.size()),
+                                                       empty);
+    std::uint32_t count = 484;
+    while (file.Bytes().size() < 1536 * 1024) {
+        file.FillPage(file.AppendDataPage(Province(file)), rows, 0);
+        count += static_cast<std::uint32_t>(rows.size());
+    }
+    SetProvinceRows(file, count);
+}
+
+// A province page appended as the file's last page, holding row 2 of the first province page,
+// which points to it, or `beyond` pages past it.
+void MoveARowToTheLastPage(JetTestFile& file, unsigned beyond) {
+    const std::size_t from = FirstProvincePage(file);
+    const std::size_t last = file.AppendDataPage(Province(file));
+    file.AppendRow(last, file.Row(from, 2), 0x8000);
+    PointRowAt(file, from, 2, Pointer(last + beyond, 0));
+}
+
 struct Hostile {
     const char* what;
     void (*apply)(JetTestFile& file);
@@ -166,6 +228,11 @@ const Hostile kHostile[] = {
      "returns to page"},
     {"a definition chain past the file",
      [](JetTestFile& file) { file.Put32(Province(file), 4, kPastTheFile); }, "past the end"},
+    {"a definition chain to the first page past the file",
+     [](JetTestFile& file) {
+         file.Put32(Province(file), 4, static_cast<std::uint32_t>(file.PageCount()));
+     },
+     "past the end"},
     {"a definition chain of forty pages",
      [](JetTestFile& file) {
          std::size_t last = Province(file);
@@ -205,7 +272,14 @@ const Hostile kHostile[] = {
      "the name of column 0"},
     {"a row count far above the rows",
      [](JetTestFile& file) { file.Put32(Province(file), JetTestFile::kRowsField, 0x7FFFFFFF); },
-     "declares 2147483647 rows and holds 484"},
+     "table 'workcityprovince' declares 2,147,483,647 rows and holds 484"},
+    {"a row count one above the rows", [](JetTestFile& file) { SetProvinceRows(file, 485); },
+     "table 'workcityprovince' declares 485 rows and holds 484"},
+    {"a row count one below the rows, the scan stopped at the row past it",
+     [](JetTestFile& file) { SetProvinceRows(file, 483); },
+     "table 'workcityprovince' declares 483 rows and holds more"},
+    {"a row count of zero", [](JetTestFile& file) { SetProvinceRows(file, 0); },
+     "declares 0 rows and holds more"},
     // Usage maps.
     {"a usage map row past the file",
      [](JetTestFile& file) {
@@ -226,6 +300,21 @@ const Hostile kHostile[] = {
          file.Put8(bitmapPage, 4 + 4000 / 8, 1);
      },
      "marks page 4000, past the end"},
+    {"a usage map marking the first page past the file",
+     [](JetTestFile& file) {
+         const std::uint32_t map = file.U32(City(file), JetTestFile::kUsageMapField);
+         const std::size_t bitmapPage =
+             file.U32(file.PointerPage(map), file.PointerRowStart(map) + 1);
+         const std::size_t past = file.PageCount();
+         file.Put8(bitmapPage, 4 + past / 8, file.U8(bitmapPage, 4 + past / 8) | 1u << (past % 8));
+     },
+     "past the end"},
+    {"a usage map row on the first page past the file",
+     [](JetTestFile& file) {
+         file.Put32(Province(file), JetTestFile::kUsageMapField,
+                    static_cast<std::uint32_t>(file.PageCount() << 8));
+     },
+     "past the end"},
     {"a usage map naming a page that is no bitmap page",
      [](JetTestFile& file) {
          const std::uint32_t map = file.U32(City(file), JetTestFile::kUsageMapField);
@@ -288,6 +377,50 @@ const Hostile kHostile[] = {
     {"an overflow row pointing past the file",
      [](JetTestFile& file) { PointRowAt(file, FirstProvincePage(file), 2, kPastTheFile << 8); },
      "past the end"},
+    {"an overflow row pointing at the first page past the file",
+     [](JetTestFile& file) { MoveARowToTheLastPage(file, 1); }, "past the end"},
+    {"an overflow row pointing at a deleted row",
+     [](JetTestFile& file) {
+         const std::size_t page = FirstProvincePage(file);
+         file.FlagRow(page, 3, 0xC000);
+         PointRowAt(file, page, 2, Pointer(page, 3));
+     },
+     "overflow row 2 of data page"},
+    {"an overflow row pointing at a row stored in its place, which the scan reads too",
+     [](JetTestFile& file) {
+         const std::size_t page = FirstProvincePage(file);
+         PointRowAt(file, page, 2, Pointer(page, 5));
+     },
+     "row 5 of data page"},
+    {"two overflow rows pointing at one row",
+     [](JetTestFile& file) {
+         const std::size_t page = FirstProvincePage(file);
+         file.FlagRow(page, 5, 0x8000);
+         PointRowAt(file, page, 2, Pointer(page, 5));
+         PointRowAt(file, page, 3, Pointer(page, 5));
+         SetProvinceRows(file, 483);
+     },
+     "is reached a second time"},
+    {"a province page of overflow rows all pointing at one row",
+     [](JetTestFile& file) {
+         FillWithPointersToOneRow(file, FirstProvincePage(file), OneTarget(file));
+     },
+     "is reached a second time"},
+    {"the same, with the declared row count raised to match",
+     [](JetTestFile& file) {
+         const std::size_t page = FirstProvincePage(file);
+         const std::uint32_t before = file.RowCount(page);
+         SetProvinceRows(file,
+                         484 - before + FillWithPointersToOneRow(file, page, OneTarget(file)));
+     },
+     "is reached a second time"},
+    {"the file padded to 1.5 MB with pages of such pointers",
+     [](JetTestFile& file) { PadWithPointerPages(file); }, "is reached a second time"},
+    {"the same, with the declared row count raised to match",
+     [](JetTestFile& file) { SetProvinceRows(file, PadWithPointerPages(file)); },
+     "is reached a second time"},
+    {"the file padded to 1.5 MB with sound rows that hold no value, declared", PadWithEmptyRows,
+     "bytes of memory, more than a file of this size can hold"},
     {"an overflow row pointing at itself",
      [](JetTestFile& file) {
          const std::size_t page = FirstProvincePage(file);
@@ -331,6 +464,20 @@ const Hostile kHostile[] = {
     {"a file cut after ten pages", [](JetTestFile& file) { file.Bytes().resize(10 * 4096); },
      "past the end"},
 };
+
+// The sound side of each edge the refusals above stand on: a row moved to the file's last page,
+// a declared row count met exactly, one pointer to a moved row's new place. Each reads.
+TEST(JetHostileFiles, TheSoundSideOfEachEdgeReads) {
+    const JetTestFile original = JetTestFile::Load(MIYOUTONG_REGION_DATABASE);
+    JetTestFile moved = original;
+    MoveARowToTheLastPage(moved, 0);
+    const ReadOutcome outcome = ReadBounded("a row moved to the last page", moved.Bytes());
+    EXPECT_TRUE(outcome.read) << outcome.failure;
+
+    JetTestFile declared = original;
+    SetProvinceRows(declared, 484);
+    EXPECT_TRUE(ReadBounded("484 rows declared", declared.Bytes()).read);
+}
 
 TEST(JetHostileFiles, EndInTheRefusalInBoundedTimeAndMemory) {
     const JetTestFile original = JetTestFile::Load(MIYOUTONG_REGION_DATABASE);

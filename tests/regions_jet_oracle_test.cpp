@@ -34,7 +34,10 @@ std::optional<std::vector<JetTable>> ReadWithOurs(const std::string& path, std::
     JetReader reader;
     std::optional<std::vector<JetTable>> tables;
     if (reader.Open(file.Bytes())) {
-        tables = reader.ReadTables();
+        JetTables all = reader.ReadTables();
+        if (all.refused.empty()) {
+            tables = std::move(all.read);
+        }
     }
     failure = reader.Failure();
     return tables;
@@ -61,6 +64,8 @@ std::string AsOracleText(const JetTable& table, bool emptyTextIsNull) {
             } else if (const auto* real = std::get_if<double>(&value)) {
                 char digits[32];
                 out.append(digits, std::to_chars(digits, digits + sizeof digits, *real).ptr);
+            } else if (std::holds_alternative<JetUndecoded>(value)) {
+                out += "<undecoded>";
             } else if (text == nullptr || (text->empty() && emptyTextIsNull)) {
                 out += "NULL";
             } else {
@@ -215,6 +220,9 @@ const Derivation kDerivations[] = {
                        file.U8(page, start + 5 + data / 8) | 1u << (data % 8));
          }
      },
+     484},
+    {"a Memo column added to workcityprovince after its rows were written",
+     [](JetTestFile& file) { file.AddVariableColumn(ProvinceDefinition(file), "note", 0x0C); },
      484},
     {"ids read as Integer", [](JetTestFile& file) { RetypeCityIds(file, 0x03); }, 484},
     {"ids read as Byte", [](JetTestFile& file) { RetypeCityIds(file, 0x02); }, 484},

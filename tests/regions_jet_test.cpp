@@ -120,7 +120,10 @@ std::optional<std::vector<JetTable>> ReadAllTables(const std::vector<unsigned ch
     JetReader reader;
     std::optional<std::vector<JetTable>> tables;
     if (reader.Open(file)) {
-        tables = reader.ReadTables();
+        JetTables all = reader.ReadTables();
+        if (all.refused.empty()) {
+            tables = std::move(all.read);
+        }
     }
     if (failure != nullptr) {
         *failure = reader.Failure();
@@ -184,16 +187,21 @@ TEST(JetReader, FindsATableByItsExactName) {
     ASSERT_TRUE(province) << reader.Failure();
     EXPECT_EQ(province->rows.size(), 484u);
     // A table read again, alone or with the others, reads the same.
-    const std::optional<std::vector<JetTable>> all = reader.ReadTables();
-    ASSERT_TRUE(all) << reader.Failure();
-    EXPECT_EQ(all->at(1).rows, province->rows);
+    const JetTables all = reader.ReadTables();
+    ASSERT_TRUE(all.refused.empty()) << reader.Failure();
+    EXPECT_EQ(all.read.at(1).rows, province->rows);
     EXPECT_EQ(reader.ReadTable("workcityprovince")->rows, province->rows);
-    EXPECT_EQ(all->at(0).rows.size(), 35u);
-    EXPECT_EQ(all->at(0).rows.at(34).at(1), JetValue(std::string("海外")));
+    EXPECT_EQ(all.read.at(0).rows.size(), 35u);
+    EXPECT_EQ(all.read.at(0).rows.at(34).at(1), JetValue(std::string("海外")));
+    // Only the tables named, and only those the file has.
+    const JetTables named = reader.ReadTables({"workcityprovince", "nosuchtable"});
+    ASSERT_EQ(named.read.size(), 1u);
+    EXPECT_EQ(named.read[0].name, "workcityprovince");
+    EXPECT_TRUE(named.refused.empty());
 
     for (const char* name : {"WorkCityProvince", "MSysObjects", ""}) {
         EXPECT_FALSE(reader.ReadTable(name)) << name;
-        EXPECT_EQ(reader.Failure(), std::string("no table ") + name);
+        EXPECT_EQ(reader.Failure(), std::string("it has no table '") + name + "'");
     }
 
     JetReader oneTable;
@@ -212,7 +220,7 @@ TEST(JetReader, FindsATableByItsExactName) {
 
 TEST(JetReader, FailsWithoutAFile) {
     JetReader reader;
-    EXPECT_FALSE(reader.ReadTables());
+    EXPECT_TRUE(reader.ReadTables().read.empty());
     EXPECT_EQ(reader.Failure(), "no file open");
     EXPECT_FALSE(reader.Open(Fixture("truncated.db")));
     EXPECT_FALSE(reader.Failure().empty());
@@ -220,16 +228,16 @@ TEST(JetReader, FailsWithoutAFile) {
 }
 
 // The column type byte of workcitycity's id (a Long Integer) or name (a Text) changed: numbers
-// read as the new type reads the stored bytes, Yes/No from the null mask, types the reader hands
-// on as Null, and memo or OLE columns refused.
-TEST(JetReader, ReadsEachColumnTypeAsStoredAndRefusesLongValues) {
+// read as the new type reads the stored bytes, Yes/No from the null mask, and every other type
+// (Memo and OLE among them) is not decoded: its values are marked so, not Null, and the rest of
+// the row and the table read as before.
+TEST(JetReader, ReadsEachColumnTypeAsStoredAndMarksTheOthersUndecoded) {
     struct Case {
         const char* what;
         unsigned column;
         unsigned char type;
         JetColumnType readAs;
-        JetValue first;  // the value of id 1's column, or Null for a refused file
-        const char* failure = "";
+        JetValue first;  // the value of id 1's column
     };
     float single = 0;
     const std::uint32_t one = 1;
@@ -239,10 +247,13 @@ TEST(JetReader, ReadsEachColumnTypeAsStoredAndRefusesLongValues) {
         {"Byte", 0, 0x02, JetColumnType::Integer, std::int64_t{1}},
         {"Yes/No", 0, 0x01, JetColumnType::Integer, std::int64_t{1}},
         {"Single", 0, 0x06, JetColumnType::Real, double{single}},
-        {"Date/Time", 0, 0x08, JetColumnType::Other, std::monostate{}},
-        {"Currency", 0, 0x05, JetColumnType::Other, std::monostate{}},
-        {"Memo", 1, 0x0C, JetColumnType::Other, std::monostate{}, "memo or OLE"},
-        {"OLE", 1, 0x0B, JetColumnType::Other, std::monostate{}, "memo or OLE"},
+        {"Date/Time", 0, 0x08, JetColumnType::Undecoded, JetUndecoded{}},
+        {"Currency", 0, 0x05, JetColumnType::Undecoded, JetUndecoded{}},
+        {"Replication ID (GUID)", 0, 0x0F, JetColumnType::Undecoded, JetUndecoded{}},
+        {"Decimal", 0, 0x10, JetColumnType::Undecoded, JetUndecoded{}},
+        {"Memo", 1, 0x0C, JetColumnType::Undecoded, JetUndecoded{}},
+        {"OLE Object", 1, 0x0B, JetColumnType::Undecoded, JetUndecoded{}},
+        {"Binary", 1, 0x09, JetColumnType::Undecoded, JetUndecoded{}},
     };
     for (const Case& c : cases) {
         JetTestFile file = JetTestFile::Load(MIYOUTONG_REGION_DATABASE);
@@ -250,17 +261,85 @@ TEST(JetReader, ReadsEachColumnTypeAsStoredAndRefusesLongValues) {
         file.Put8(definition, file.ColumnEntry(definition, c.column), c.type);
         std::string failure;
         const std::optional<std::vector<JetTable>> tables = ReadAllTables(file.Bytes(), &failure);
-        if (*c.failure != '\0') {
-            EXPECT_FALSE(tables) << c.what;
-            EXPECT_NE(failure.find(c.failure), std::string::npos) << c.what << ": " << failure;
-            continue;
-        }
         ASSERT_TRUE(tables) << c.what << ": " << failure;
         const JetTable& city = tables->at(0);
         EXPECT_EQ(city.columns.at(c.column).type, c.readAs) << c.what;
         EXPECT_EQ(city.rows.at(0).at(c.column), c.first) << c.what;
-        EXPECT_EQ(city.rows.at(0).at(1), JetValue(std::string("北京"))) << c.what;
+        EXPECT_EQ(city.rows.at(0).at(2), JetValue(std::string("1"))) << c.what;
+        EXPECT_EQ(tables->at(1).rows.size(), 484u) << c.what;
+        if (c.readAs == JetColumnType::Undecoded) {
+            EXPECT_EQ(JetUndecodedReason(city, city.columns.at(c.column)),
+                      "column '" + city.columns.at(c.column).name +
+                          "' of table 'workcitycity' is a " + c.what +
+                          " column, whose values this program does not read");
+        }
     }
+}
+
+// An undecoded column's value is Null where the row holds none: id 14's code in edge-ids.db.
+TEST(JetReader, AnUndecodedColumnStillTellsNullFromAValue) {
+    JetTestFile file(Fixture("edge-ids.db"));
+    const std::size_t definition = file.DefinitionPage(4);
+    file.Put8(definition, file.ColumnEntry(definition, 2), 0x0C);
+    const std::optional<std::vector<JetTable>> tables = ReadAllTables(file.Bytes());
+    ASSERT_TRUE(tables);
+    for (const std::vector<JetValue>& row : tables->at(1).rows) {
+        EXPECT_EQ(row.at(2), std::get<std::int64_t>(row.at(0)) == 14 ? JetValue(std::monostate{})
+                                                                     : JetValue(JetUndecoded{}))
+            << "id " << std::get<std::int64_t>(row.at(0));
+    }
+}
+
+// A table that cannot be read is refused alone, with its reason; the tables after it are read.
+TEST(JetReader, ATableRefusedLeavesTheOthersRead) {
+    JetTestFile file = JetTestFile::Load(MIYOUTONG_REGION_DATABASE);
+    const std::size_t city = file.DefinitionPage(3);
+    file.Put32(city, JetTestFile::kRowsField, 12);
+    JetReader reader;
+    ASSERT_TRUE(reader.Open(file.Bytes()));
+    const JetTables tables = reader.ReadTables();
+    ASSERT_EQ(tables.refused.size(), 1u);
+    EXPECT_EQ(tables.refused[0].table, "workcitycity");
+    EXPECT_EQ(tables.refused[0].reason, "table 'workcitycity' declares 12 rows and holds more");
+    EXPECT_EQ(reader.Failure(), tables.refused[0].reason);
+    ASSERT_EQ(tables.read.size(), 1u);
+    EXPECT_EQ(tables.read[0].name, "workcityprovince");
+    EXPECT_EQ(tables.read[0].rows.size(), 484u);
+}
+
+// Each refusal of a file that is no Jet 4 database says why in words a user can act on.
+TEST(JetHeader, SaysWhyAFileIsRefused) {
+    const std::vector<unsigned char> good = ReadAll(MIYOUTONG_REGION_DATABASE);
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> file;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {"Jet 3", good, "Jet 3 (Access 97) files are not supported"},
+        {"ACE version", good, "Access 2007 and later (.accdb) files are not supported"},
+        {"ACE signature", good, "Access 2007 and later (.accdb) files are not supported"},
+        {"text", Fixture("not-a-database.db"), "it is not an Access database"},
+        {"empty", {}, "it is not an Access database"},
+        {"two pages", std::vector<unsigned char>(good.begin(), good.begin() + 2 * kJetPageSize),
+         "it is cut short or padded: 8192 bytes"},
+        {"a byte more", good, "it is cut short or padded: 155649 bytes"},
+    };
+    cases[0].file[0x14] = 0;
+    cases[1].file[0x14] = 2;
+    std::memcpy(cases[2].file.data() + 4, "Standard ACE DB", 15);
+    cases[6].file.push_back(0);
+    for (const Case& c : cases) {
+        std::string failure;
+        EXPECT_FALSE(CheckJetHeader(c.file, "qwvxkz5.zzq", &failure)) << c.what;
+        EXPECT_EQ(failure.rfind(c.reason, 0), 0u) << c.what << ": " << failure;
+        JetReader reader;
+        EXPECT_FALSE(reader.Open(c.file)) << c.what;
+        EXPECT_EQ(reader.Failure(), failure) << c.what;
+    }
+    std::string failure;
+    EXPECT_FALSE(CheckJetHeader(good, "qwvxkz5.zzQ", &failure));
+    EXPECT_EQ(failure, "its database password is not the one this program uses");
 }
 
 // workcityprovince's definition spread over two pages: 330 more index entries push

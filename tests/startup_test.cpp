@@ -77,14 +77,21 @@ TEST_F(StartupTest, UnusableDatabaseOffersTheDownloadPageAndEnds) {
         std::string fixture;  // empty: no data.db at all
         int answer;
         bool opensPage;
+        const char* reason;  // the line below the system's text
     };
     const std::string fixtures = MIYOUTONG_FIXTURES_DIR "/regions/";
+    const char* const kWrongPassword = "its database password is not the one this program uses";
     const Case cases[] = {
-        {"missing, OK", "", kMessageResultOk, true},
-        {"missing, Cancel", "", kMessageResultCancel, false},
-        {"wrong password, OK", fixtures + "wrong-password.db", kMessageResultOk, true},
-        {"no password, Cancel", fixtures + "no-password.db", kMessageResultCancel, false},
-        {"not a database", fixtures + "not-a-database.db", kMessageResultOk, true},
+        {"missing, OK", "", kMessageResultOk, true, "there is no such file"},
+        {"missing, Cancel", "", kMessageResultCancel, false, "there is no such file"},
+        {"wrong password, OK", fixtures + "wrong-password.db", kMessageResultOk, true,
+         kWrongPassword},
+        {"no password, Cancel", fixtures + "no-password.db", kMessageResultCancel, false,
+         kWrongPassword},
+        {"not a database", fixtures + "not-a-database.db", kMessageResultOk, true,
+         "it is not an Access database"},
+        {"damaged", fixtures + "hostile-memory.db", kMessageResultCancel, false,
+         "table 'workcitycity': table definition"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,7 +108,10 @@ TEST_F(StartupTest, UnusableDatabaseOffersTheDownloadPageAndEnds) {
                   StartupOutcome::EndProgram);
         const auto messages = controls.Messages();
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, Gbk(kDatabaseFailure));
+        // The system's text whole, then the reason on a line of its own.
+        const std::string text = Gbk(kDatabaseFailure) + "\r\n\r\ndata.db: " + c.reason;
+        EXPECT_EQ(messages[0].text.substr(0, text.size()), text);
+        EXPECT_EQ(messages[0].text.find('\n', text.size()), std::string::npos);
         EXPECT_EQ(messages[0].flags, 65);
         EXPECT_EQ(messages[0].caption, Gbk("提示"));
         EXPECT_EQ(controls.OpenedAddresses(),

@@ -8,9 +8,13 @@ namespace miyoutong {
 StartupOutcome OnMainWindowCreated(ControlSurface& controls, RegionCatalogue& regions,
                                    RegexHolder& regex, const StartupSteps& steps) {
     if (!regions.OpenRegionDatabase(controls.ProgramDirectory())) {
+        // The system's text, then a line saying what was wrong with the file.
+        const std::string reason =
+            std::string(kRegionDatabaseFileName) + ": " + Utf8ToGbk(regions.Database().Failure());
         const int answer =
             controls.ShowMessage(Gbk("获取地区数据库失败，请重新下载本程序！\r\n是否重新下载本程序"
-                                     "，点击确定进入下载网址！"),
+                                     "，点击确定进入下载网址！") +
+                                     "\r\n\r\n" + reason,
                                  kMessageOkCancel | kMessageIconInformation, Gbk("提示"));
         if (answer == kMessageResultOk) {
             controls.OpenAddress(steps.downloadPage);

@@ -25,6 +25,18 @@ std::string QuotedName(const std::string& utf8) {
     return quoted + "\"";
 }
 
+// The columns loaded: those whose values the reader decodes. A column it does not decode (a note
+// kept as Memo, a date) is left out, so that a query naming it fails instead of reading Null.
+std::vector<std::size_t> LoadedColumns(const JetTable& table) {
+    std::vector<std::size_t> loaded;
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        if (table.columns[i].type != JetColumnType::Undecoded) {
+            loaded.push_back(i);
+        }
+    }
+    return loaded;
+}
+
 const char* DeclaredType(JetColumnType type) {
     switch (type) {
         case JetColumnType::Integer:
@@ -59,11 +71,15 @@ bool BindValue(sqlite3_stmt* insert, int index, const JetValue& value) {
 }
 
 bool LoadTable(sqlite3* db, const JetTable& table) {
+    const std::vector<std::size_t> columns = LoadedColumns(table);
+    if (columns.empty()) {
+        return true;
+    }
     std::string create = "CREATE TABLE " + QuotedName(table.name) + " (";
     std::string insert = "INSERT INTO " + QuotedName(table.name) + " VALUES (";
-    for (std::size_t i = 0; i < table.columns.size(); ++i) {
-        create += (i == 0 ? "" : ", ") + QuotedName(table.columns[i].name) +
-                  DeclaredType(table.columns[i].type);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const JetColumn& column = table.columns[columns[i]];
+        create += (i == 0 ? "" : ", ") + QuotedName(column.name) + DeclaredType(column.type);
         insert += i == 0 ? "?" : ", ?";
     }
     if (!Execute(db, create + ")")) {
@@ -75,8 +91,8 @@ bool LoadTable(sqlite3* db, const JetTable& table) {
     }
     bool loaded = true;
     for (const std::vector<JetValue>& row : table.rows) {
-        for (std::size_t i = 0; loaded && i < row.size(); ++i) {
-            loaded = BindValue(statement, static_cast<int>(i + 1), row[i]);
+        for (std::size_t i = 0; loaded && i < columns.size(); ++i) {
+            loaded = BindValue(statement, static_cast<int>(i + 1), row[columns[i]]);
         }
         loaded = loaded && sqlite3_step(statement) == SQLITE_DONE;
         sqlite3_reset(statement);
@@ -103,29 +119,48 @@ void RegionDatabase::Close() {
 
 bool RegionDatabase::Open(const std::string& path, const std::string& password) {
     Close();
-    const std::optional<std::vector<unsigned char>> file = ReadRegionFile(path);
-    if (!file || !CheckJetHeader(*file, password)) {
+    failure_.clear();
+    std::string failure;
+    if (!Load(path, password, failure)) {
+        failure_ = failure;
+        return false;
+    }
+    return true;
+}
+
+bool RegionDatabase::Load(const std::string& path, const std::string& password,
+                          std::string& failure) {
+    const std::optional<std::vector<unsigned char>> file = ReadRegionFile(path, failure);
+    if (!file || !CheckJetHeader(*file, password, &failure)) {
         return false;
     }
     JetReader reader;
     if (!reader.Open(*file)) {
+        failure = reader.Failure();
         return false;
     }
-    const std::optional<std::vector<JetTable>> tables = reader.ReadTables();
-    if (!tables) {
+    // Only the region tables are read: another table, however damaged, is none of the lists'
+    // business. A region table that cannot be read fails the open; one that is absent is not
+    // loaded, and the queries on it fail as on any missing table.
+    const JetTables tables = reader.ReadTables(
+        std::vector<std::string>(std::begin(kRegionTableNames), std::end(kRegionTableNames)));
+    if (!tables.refused.empty()) {
+        failure = tables.refused.front().reason;
         return false;
     }
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         sqlite3_close(db);
+        failure = "no memory for its tables";
         return false;
     }
     bool loaded = Execute(db, "BEGIN");
-    for (const JetTable& table : *tables) {
+    for (const JetTable& table : tables.read) {
         loaded = loaded && LoadTable(db, table);
     }
     if (!loaded || !Execute(db, "COMMIT")) {
+        failure = std::string("its tables could not be loaded: ") + sqlite3_errmsg(db);
         sqlite3_close(db);
         return false;
     }

@@ -51,6 +51,10 @@ std::optional<std::vector<JetCatalogueTable>> ReadJetCatalogue(JetFile& file) {
     std::vector<JetCatalogueTable> tables;
     std::size_t objects = 0;
     const bool read = ScanJetTable(file, *catalogue, [&](JetBytes bytes) {
+        if (objects == catalogue->rowCount) {
+            return file.Fail("the catalogue declares " + JetCount(catalogue->rowCount) +
+                             " objects and holds more");
+        }
         if (++objects > kMaximumObjects) {
             return file.Fail("the catalogue lists more than " + std::to_string(kMaximumObjects) +
                              " objects");
@@ -86,8 +90,8 @@ std::optional<std::vector<JetCatalogueTable>> ReadJetCatalogue(JetFile& file) {
         return std::nullopt;
     }
     if (objects != catalogue->rowCount) {
-        file.Fail("the catalogue declares " + std::to_string(catalogue->rowCount) +
-                  " objects and holds " + std::to_string(objects));
+        file.Fail("the catalogue declares " + JetCount(catalogue->rowCount) +
+                  " objects and holds " + JetCount(objects));
         return std::nullopt;
     }
     return tables;

@@ -39,9 +39,16 @@ std::optional<JetDataPage> JetDataPage::Open(JetFile& file, std::uint32_t number
 
 JetDataPage::RowKind JetDataPage::KindAt(unsigned index) const {
     const unsigned offset = page_.U16(jet::kDataPageRowTableOffset + 2 * std::size_t{index});
-    return offset & jet::kRowDeleted    ? RowKind::Deleted
-           : offset & jet::kRowOverflow ? RowKind::Overflow
-                                        : RowKind::Stored;
+    switch (offset & jet::kRowDeleted) {
+        case jet::kRowDeleted:
+            return RowKind::Deleted;
+        case jet::kRowMoved:
+            return RowKind::Moved;
+        case jet::kRowOverflow:
+            return RowKind::Overflow;
+        default:
+            return RowKind::Stored;
+    }
 }
 
 std::optional<JetBytes> JetDataPage::BytesAt(JetFile& file, unsigned index) const {
@@ -76,7 +83,7 @@ std::optional<JetDataPage::Row> JetDataPage::Find(JetFile& file, std::uint32_t p
     if (!bytes) {
         return std::nullopt;
     }
-    return Row{page->KindAt(index), *bytes};
+    return Row{page->KindAt(index), *bytes, pointer >> 8, index};
 }
 
 }  // namespace miyoutong

@@ -14,11 +14,15 @@ namespace miyoutong {
 
 class JetDataPage {
 public:
-    enum class RowKind { Stored, Deleted, Overflow };
+    // Stored: a row in its place. Moved: the new place of a row moved from another, read
+    // through the pointer left there. Overflow: that pointer. Deleted: neither read nor followed.
+    enum class RowKind { Stored, Moved, Overflow, Deleted };
 
     struct Row {
         RowKind kind = RowKind::Stored;
-        JetBytes bytes;  // for an overflow row, the pointer to the row that replaced it
+        JetBytes bytes;  // for an overflow row, the pointer to the row's new place
+        std::uint32_t page = 0;
+        unsigned index = 0;
     };
 
     // The data page `number`, of the table whose definition is on page `table` when one is
@@ -35,7 +39,7 @@ public:
     std::optional<JetBytes> BytesAt(JetFile& file, unsigned index) const;
 
     // The row a 4-byte row pointer names (page << 8 | row), on a data page of `table` when one is
-    // given, deleted or not; nothing, noting why, when there is no such row.
+    // given, of any kind; nothing, noting why, when there is no such row.
     static std::optional<Row> Find(JetFile& file, std::uint32_t pointer,
                                    std::optional<std::uint32_t> table);
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "regions/jet/jet_header.h"
+#include "regions/jet/jet_layout.h"
 
 namespace miyoutong {
 
@@ -42,8 +43,36 @@ bool JetFile::MarkDataPageRead(std::uint32_t page) {
     return true;
 }
 
+bool JetFile::MarkRowRead(std::uint32_t page, unsigned index) {
+    if (page >= pageCount_) {
+        return Fail("page " + std::to_string(page) + " is past the end");
+    }
+    if (index >= jet::kRowsAPointerNames) {
+        return true;
+    }
+    if (rowsRead_.empty()) {
+        rowsRead_.assign(std::size_t{pageCount_} * jet::kRowsAPointerNames, false);
+    }
+    const std::size_t at = std::size_t{page} * jet::kRowsAPointerNames + index;
+    if (rowsRead_[at]) {
+        return Fail("row " + std::to_string(index) + " of data page " + std::to_string(page) +
+                    " is reached a second time (through a moved row)");
+    }
+    rowsRead_[at] = true;
+    return true;
+}
+
 void JetFile::ForgetPagesRead() {
     pagesRead_.clear();
+    rowsRead_.clear();
+}
+
+std::string JetCount(std::uint64_t count) {
+    std::string digits = std::to_string(count);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, ",");
+    }
+    return digits;
 }
 
 }  // namespace miyoutong

@@ -34,6 +34,10 @@ public:
     // Marks a page as read for a table's rows; false, noting why, when it was read before. No page
     // is read twice within a read of the tables, which bounds the work by the file's size.
     bool MarkDataPageRead(std::uint32_t page);
+    // Marks a row as read, whether found on its page or through a pointer; false, noting why,
+    // when it was read before. Only the rows a pointer can name (the first 256 of a page) are
+    // marked: a page's other rows are read only with the page, once.
+    bool MarkRowRead(std::uint32_t page, unsigned index);
     void ForgetPagesRead();
 
 private:
@@ -41,6 +45,10 @@ private:
     std::uint32_t pageCount_;
     std::string failure_;
     std::vector<bool> pagesRead_;
+    std::vector<bool> rowsRead_;  // kRowsAPointerNames a page
 };
+
+// A count as a reason shows it to a user: 204519 as "204,519".
+std::string JetCount(std::uint64_t count);
 
 }  // namespace miyoutong

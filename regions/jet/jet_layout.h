@@ -18,11 +18,15 @@ inline constexpr unsigned char kUsageBitmapPage = 0x05;
 inline constexpr std::size_t kDataPageTableOffset = 4;
 inline constexpr std::size_t kDataPageRowCountOffset = 12;
 inline constexpr std::size_t kDataPageRowTableOffset = 14;
-// A row offset: the row's start within the page and two flags. A deleted row (Access sets both
-// flags) is skipped; an overflow row holds the 4-byte pointer of the row that replaced it.
+// A row offset: the row's start within the page and two flags. A deleted row has both; a row
+// moved away holds the 4-byte pointer of its new place (kRowOverflow alone), and that new place
+// is marked kRowMoved alone, so that a scan reads it once, through the pointer.
 inline constexpr unsigned kRowStartMask = 0x1FFF;
-inline constexpr unsigned kRowDeleted = 0x8000;
+inline constexpr unsigned kRowMoved = 0x8000;
 inline constexpr unsigned kRowOverflow = 0x4000;
+inline constexpr unsigned kRowDeleted = kRowMoved | kRowOverflow;
+// A row pointer names its row in its low byte.
+inline constexpr unsigned kRowsAPointerNames = 256;
 
 // A table definition: the first page whole, then each further page of its chain without its
 // 8-byte header.
@@ -59,9 +63,14 @@ inline constexpr unsigned char kInteger = 0x03;
 inline constexpr unsigned char kLongInteger = 0x04;
 inline constexpr unsigned char kSingle = 0x06;
 inline constexpr unsigned char kDouble = 0x07;
+inline constexpr unsigned char kCurrency = 0x05;
+inline constexpr unsigned char kDateTime = 0x08;
+inline constexpr unsigned char kBinary = 0x09;
 inline constexpr unsigned char kText = 0x0A;
 inline constexpr unsigned char kOle = 0x0B;
 inline constexpr unsigned char kMemo = 0x0C;
+inline constexpr unsigned char kGuid = 0x0F;
+inline constexpr unsigned char kNumeric = 0x10;
 
 // The system catalogue (MSysObjects): its definition page, and what marks a user table.
 inline constexpr std::uint32_t kCataloguePage = 2;

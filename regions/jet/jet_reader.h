@@ -2,8 +2,10 @@
 
 // Reads the user tables of a Jet 4 (Access 2000-2003) file held in memory: the system catalogue,
 // then a table's definition and its rows. Every offset and count taken from the file is checked
-// against the page and the file before it is used, every page chain is bounded, and no page is
-// read twice for rows, so a damaged or hostile file ends in a failure, in time bounded by its size.
+// against the page and the file before it is used, every page chain is bounded, no page is read
+// twice for rows and no row twice, a table's rows stop at the count it declares, and the rows kept
+// stay within the file's size and kJetRowBytesBeyondFile; so a damaged or hostile file ends in a
+// refusal, in time linear in its size and memory within twice its size and a mebibyte.
 
 #include <optional>
 #include <span>
@@ -17,22 +19,37 @@
 
 namespace miyoutong {
 
+// A table the reader could not read, and why, in words for the user.
+struct JetRefusal {
+    std::string table;
+    std::string reason;  // "table 'x' declares 12 rows and holds more"
+};
+
+struct JetTables {
+    std::vector<JetTable> read;       // in catalogue order
+    std::vector<JetRefusal> refused;  // in catalogue order
+};
+
 class JetReader {
 public:
-    // Reads the catalogue of `file`, which must outlive the reader. The header is not looked at
-    // (ReadJetHeader checks it). False, with Failure() saying why, when the catalogue is damaged.
+    // Checks the header's format (not its password) and reads the catalogue of `file`, which must
+    // outlive the reader. False, with Failure() saying why, when it is no Jet 4 file or the
+    // catalogue is damaged.
     bool Open(std::span<const unsigned char> file);
 
     // The user tables' names, in catalogue order.
     std::vector<std::string> TableNames() const;
 
     // The user table named `name` (exactly), its columns by column number, its rows in stored
-    // order. Nothing, with Failure() saying why, when there is no such table, it is damaged, has
-    // a memo or OLE column, or holds more than the limits of jet_table.h.
+    // order. Nothing, with Failure() saying why, when there is no such table, it is damaged, or
+    // its rows would pass the limits of jet_table.h.
     std::optional<JetTable> ReadTable(const std::string& name);
 
-    // Every user table, in catalogue order, within one set of limits.
-    std::optional<std::vector<JetTable>> ReadTables();
+    // Every user table, or those named in `names` that the file has, in catalogue order, within
+    // one set of limits, no page or row read for two of them. A table that cannot be read is
+    // refused on its own; the others are read all the same. Failure() names the first refusal.
+    JetTables ReadTables();
+    JetTables ReadTables(const std::vector<std::string>& names);
 
     const std::string& Failure() const { return failure_; }
 
@@ -45,6 +62,7 @@ private:
     // Each read starts afresh; false when no file is open.
     bool StartRead();
 
+    std::span<const unsigned char> bytes_;
     std::optional<JetFile> file_;
     std::vector<JetCatalogueTable> tables_;
     std::string failure_;

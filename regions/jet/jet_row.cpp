@@ -72,12 +72,8 @@ JetColumnType JetValueType(unsigned char columnType) {
         case jet::kText:
             return JetColumnType::Text;
         default:
-            return JetColumnType::Other;
+            return JetColumnType::Undecoded;
     }
-}
-
-bool IsJetLongValue(unsigned char columnType) {
-    return columnType == jet::kMemo || columnType == jet::kOle;
 }
 
 std::optional<JetRow> JetRow::Open(JetFile& file, const JetTableDefinition& table, JetBytes bytes) {
@@ -134,22 +130,21 @@ bool JetRow::HasValue(unsigned columnNumber) const {
 }
 
 std::optional<JetValue> JetRow::Value(JetFile& file, const JetColumnDefinition& column) const {
-    if (IsJetLongValue(column.type)) {
-        file.Fail(ColumnName(column) + " holds memo or OLE values, which are not read");
-        return std::nullopt;
-    }
     const bool set = HasValue(column.number);
     if (column.type == jet::kBoolean) {
         return std::int64_t{set ? 1 : 0};
     }
-    if (!set || JetValueType(column.type) == JetColumnType::Other) {
+    // A column added to the table after the row was written has no value in it.
+    const bool held = column.fixedLength ? column.fixedOrdinal < columnCount_ - variableCount_
+                                         : column.variableIndex < variableCount_;
+    if (!set || !held) {
         return JetValue();
+    }
+    if (JetValueType(column.type) == JetColumnType::Undecoded) {
+        return JetUndecoded{};
     }
     JetBytes stored;
     if (column.fixedLength) {
-        if (column.fixedOrdinal >= columnCount_ - variableCount_) {
-            return JetValue();  // added to the table after the row was written
-        }
         const std::size_t width = NumberWidth(column.type);
         const std::size_t start = kColumnCountBytes + column.fixedOffset;
         if (width == 0 || start + width > dataEnd_) {
@@ -159,9 +154,6 @@ std::optional<JetValue> JetRow::Value(JetFile& file, const JetColumnDefinition& 
         }
         stored = bytes_.Sub(start, width);
     } else {
-        if (column.variableIndex >= variableCount_) {
-            return JetValue();
-        }
         const unsigned start = VariableOffset(column.variableIndex);
         stored = bytes_.Sub(start, VariableOffset(column.variableIndex + 1) - start);
     }

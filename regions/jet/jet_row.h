@@ -13,11 +13,10 @@
 
 namespace miyoutong {
 
-// How the reader hands on values of a column type; Other is read as Null.
+// How the reader hands on values of a column type. Values of an Undecoded column are not read,
+// not even where they lie (Memo and OLE values on long-value pages): a value the row holds reads
+// as JetUndecoded, one it does not hold as Null.
 JetColumnType JetValueType(unsigned char columnType);
-
-// Memo and OLE values lie on long-value pages, which the reader does not follow.
-bool IsJetLongValue(unsigned char columnType);
 
 class JetRow {
 public:
@@ -27,7 +26,7 @@ public:
                                       JetBytes bytes);
 
     // The value of `column`; Null for a column the row does not hold. Nothing, noting why, when
-    // the value does not lie inside the row's data, or the column is a memo or OLE column.
+    // the value does not lie inside the row's data.
     std::optional<JetValue> Value(JetFile& file, const JetColumnDefinition& column) const;
 
 private:

@@ -13,7 +13,8 @@ namespace {
 
 constexpr std::size_t kRowPointerBytes = 4;
 
-// The row an overflow row points to, on a page of the same table.
+// The row an overflow row points to, on a page of the same table: the new place of a moved row
+// or a row stored there, never a deleted row or another pointer, and never a row read before.
 std::optional<JetBytes> MovedRow(JetFile& file, const JetTableDefinition& table, JetBytes pointer,
                                  std::uint32_t page, unsigned index) {
     const std::string where =
@@ -29,6 +30,13 @@ std::optional<JetBytes> MovedRow(JetFile& file, const JetTableDefinition& table,
     }
     if (moved->kind == JetDataPage::RowKind::Overflow) {
         file.Fail(where + " points to another overflow row");
+        return std::nullopt;
+    }
+    if (moved->kind == JetDataPage::RowKind::Deleted) {
+        file.Fail(where + " points to a deleted row");
+        return std::nullopt;
+    }
+    if (!file.MarkRowRead(moved->page, moved->index)) {
         return std::nullopt;
     }
     return moved->bytes;
@@ -52,8 +60,11 @@ bool ScanJetTable(JetFile& file, const JetTableDefinition& table,
         }
         for (unsigned index = 0; index < page->RowCount(); ++index) {
             const JetDataPage::RowKind kind = page->KindAt(index);
-            if (kind == JetDataPage::RowKind::Deleted) {
+            if (kind == JetDataPage::RowKind::Deleted || kind == JetDataPage::RowKind::Moved) {
                 continue;
+            }
+            if (!file.MarkRowRead(number, index)) {
+                return false;
             }
             std::optional<JetBytes> bytes = page->BytesAt(file, index);
             if (bytes && kind == JetDataPage::RowKind::Overflow) {

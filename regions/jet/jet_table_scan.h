@@ -3,7 +3,8 @@
 // The rows of a table in stored order: page by page as its usage map lists them, on each page in
 // the order of its row offset table. A row that no longer fitted its place was moved to another
 // page and left a pointer behind (an overflow row); it is read through the pointer, in its old
-// place, and skipped where it now lies, where it is marked deleted.
+// place, and skipped where it now lies. Every row is read at most once, directly or through a
+// pointer, so a scan visits at most one row per row offset in the file.
 
 #include <functional>
 
@@ -15,7 +16,8 @@ namespace miyoutong {
 
 // Calls `visit` with the bytes of every row; false from `visit` ends the scan. False, noting why,
 // when the usage map or a page or row is damaged, a page was read before for another table
-// (JetFile::MarkDataPageRead), a pointer leads nowhere or to another pointer, or `visit` failed.
+// (JetFile::MarkDataPageRead), a pointer leads nowhere, to another pointer, to a deleted row or to
+// a row read before (JetFile::MarkRowRead), or `visit` failed.
 bool ScanJetTable(JetFile& file, const JetTableDefinition& table,
                   const std::function<bool(JetBytes)>& visit);
 

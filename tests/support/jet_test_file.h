@@ -154,6 +154,102 @@ public:
         return PageCount() - 1;
     }
 
+    // Adds a column of `type` to a table definition that fits on its first page, as a user adding
+    // one to the table leaves it: its entry after the others (a copy of the last variable
+    // column's, renumbered), its name after theirs. Rows written before hold no value of it.
+    void AddVariableColumn(std::size_t definition, const std::string& asciiName,
+                           unsigned char type) {
+        const unsigned count = U16(definition, kColumnsField);
+        const std::size_t entries =
+            kColumnEntries + 12 * std::size_t{U32(definition, kRealIndexesField)};
+        const std::size_t names = entries + count * kColumnEntrySize;
+        unsigned number = 0;
+        std::size_t model = 0;
+        for (unsigned i = 0; i < count; ++i) {
+            const std::size_t entry = entries + i * kColumnEntrySize;
+            number = std::max(number, U16(definition, entry + 5) + 1);
+            if ((U8(definition, entry + 15) & 0x01) == 0) {
+                model = entry;
+            }
+        }
+        if (model == 0) {
+            throw std::runtime_error("no variable column to copy");
+        }
+        std::size_t namesEnd = names;
+        for (unsigned i = 0; i < count; ++i) {
+            namesEnd += 2 + U16(definition, namesEnd);
+        }
+        const std::size_t base = definition * kPage;
+        std::vector<unsigned char> page(bytes_.begin() + static_cast<std::ptrdiff_t>(base),
+                                        bytes_.begin() + static_cast<std::ptrdiff_t>(base + kPage));
+        std::vector<unsigned char> entry(
+            page.begin() + static_cast<std::ptrdiff_t>(model),
+            page.begin() + static_cast<std::ptrdiff_t>(model + kColumnEntrySize));
+        const unsigned variables = U16(definition, kVariableColumnsField);
+        entry[0] = type;
+        entry[5] = entry[9] = static_cast<unsigned char>(number);
+        entry[6] = entry[10] = static_cast<unsigned char>(number >> 8);
+        entry[7] = static_cast<unsigned char>(variables);
+        entry[8] = static_cast<unsigned char>(variables >> 8);
+        entry[23] = entry[24] = 0;
+        std::vector<unsigned char> name = {static_cast<unsigned char>(2 * asciiName.size()), 0};
+        for (const char c : asciiName) {
+            name.push_back(static_cast<unsigned char>(c));
+            name.push_back(0);
+        }
+        page.insert(page.begin() + static_cast<std::ptrdiff_t>(namesEnd), name.begin(), name.end());
+        page.insert(page.begin() + static_cast<std::ptrdiff_t>(names), entry.begin(), entry.end());
+        if (std::any_of(page.begin() + kPage, page.end(), [](unsigned char b) { return b != 0; })) {
+            throw std::runtime_error("no room for a column on page " + std::to_string(definition));
+        }
+        std::copy(page.begin(), page.begin() + kPage,
+                  bytes_.begin() + static_cast<std::ptrdiff_t>(base));
+        Put16(definition, kColumnsField, count + 1);
+        Put16(definition, kVariableColumnsField, variables + 1);
+        Put32(definition, 8,
+              U32(definition, 8) + static_cast<std::uint32_t>(entry.size() + name.size()));
+    }
+
+    // Rewrites a data page to hold exactly `rows`, laid from the page's end downwards, each row
+    // offset carrying `flags`.
+    void FillPage(std::size_t page, const std::vector<std::vector<unsigned char>>& rows,
+                  unsigned flags) {
+        std::size_t start = kPage;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            start -= rows[i].size();
+            if (start < RowSlot(static_cast<unsigned>(rows.size()))) {
+                throw std::runtime_error("the rows do not fit on page " + std::to_string(page));
+            }
+            std::memcpy(bytes_.data() + page * kPage + start, rows[i].data(), rows[i].size());
+            Put16(page, RowSlot(static_cast<unsigned>(i)), static_cast<unsigned>(start) | flags);
+        }
+        Put16(page, kRowCountField, static_cast<unsigned>(rows.size()));
+        Put16(page, 2, static_cast<unsigned>(start - RowSlot(static_cast<unsigned>(rows.size()))));
+    }
+
+    // The most rows of `size` bytes a data page holds.
+    static unsigned RowsThatFit(std::size_t size) {
+        return static_cast<unsigned>((kPage - kRowTable) / (size + 2));
+    }
+
+    // A new, empty data page of the table defined on `definition`, at the end of the file and
+    // marked in the table's usage map (which must be a map of bitmap pages, as data.db's are).
+    std::size_t AppendDataPage(std::size_t definition) {
+        const std::size_t page = AppendPage();
+        Put8(page, 0, 0x01);
+        Put8(page, 1, 0x01);
+        Put32(page, kTableField, static_cast<std::uint32_t>(definition));
+        Put16(page, 2, static_cast<unsigned>(kPage - kRowTable));
+        const std::uint32_t map = U32(definition, kUsageMapField);
+        const std::size_t mapStart = PointerRowStart(map);
+        if (U8(PointerPage(map), mapStart) != 0x01) {
+            throw std::runtime_error("the usage map is not one of bitmap pages");
+        }
+        const std::size_t bitmap = U32(PointerPage(map), mapStart + 1);
+        Put8(bitmap, 4 + page / 8, U8(bitmap, 4 + page / 8) | 1u << (page % 8));
+        return page;
+    }
+
 private:
     std::vector<unsigned char> bytes_;
 };
