@@ -15,7 +15,7 @@
 #include <string>
 
 #include "controls/control_writer.h"
-#include "controls/control_writes.h"
+#include "controls/write_batch.h"
 #include "controls/result_columns.h"
 
 namespace miyoutong {
@@ -30,7 +30,7 @@ inline constexpr int kMessageResultCancel = 1;
 class ControlSurface : public ControlWriter {
 public:
     // Hands the writes over as one piece, after everything handed over before.
-    virtual void Post(ControlWrites writes) = 0;
+    virtual void Post(WriteBatch writes) = 0;
 
     // Drop-down lists. -1 means no selection.
     virtual int ComboSelection(Control list) = 0;
