@@ -7,8 +7,8 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 

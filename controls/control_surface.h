@@ -15,8 +15,8 @@
 #include <string>
 
 #include "controls/control_writer.h"
-#include "controls/write_batch.h"
 #include "controls/result_columns.h"
+#include "controls/write_batch.h"
 
 namespace miyoutong {
 

@@ -893,8 +893,8 @@ TEST_F(CliToolTest, AMemberListedTwiceIsFetchedOnceForBothRows) {
     ASSERT_EQ(lines.size(), 21u);
     for (size_t row = 1; row < lines.size(); ++row) {
         const std::string id = std::to_string(100 + (row - 1) / 2);
-        EXPECT_TRUE(
-            lines[row].ends_with("\t下载完成\t" + Escaped(dir.str() + ShownPath("/f/" + id + ".jpg"))))
+        EXPECT_TRUE(lines[row].ends_with("\t下载完成\t" +
+                                         Escaped(dir.str() + ShownPath("/f/" + id + ".jpg"))))
             << lines[row];
     }
     EXPECT_EQ(dir.Files().size(), 10u);
