@@ -49,7 +49,7 @@ constexpr int kRowsAtMost = 2000;  // a search never holds more than about a tho
 // Rows handed over `perPiece` at a time (0: every write alone). Time is per row.
 void WriteRows(benchmark::State& state, int perPiece) {
     int row = 0;
-    miyoutong::ControlWrites piece;
+    miyoutong::WriteBatch piece;
     for (auto _ : state) {
         if (perPiece == 0) {
             WriteRow(*surface, row);
@@ -97,7 +97,7 @@ BENCHMARK(Worker_WriteRowsByPage)->UseRealTime();
 void Worker_MarkPhotoRows(benchmark::State& state) {
     constexpr int kRows = 1100;
     surface->DeleteAllRows();
-    miyoutong::ControlWrites list;
+    miyoutong::WriteBatch list;
     for (int row = 0; row < kRows; ++row) {
         WriteRow(list, row);
     }
@@ -105,7 +105,7 @@ void Worker_MarkPhotoRows(benchmark::State& state) {
     const std::string done = miyoutong::Gbk("下载完成");
     int row = 0;
     for (auto _ : state) {
-        miyoutong::ControlWrites marks;
+        miyoutong::WriteBatch marks;
         marks.SetCellText(row, miyoutong::kColumnSavedPath, "m/12345678.jpg");
         marks.SetCellText(row, miyoutong::kColumnDownloadState, done);
         surface->Post(std::move(marks));

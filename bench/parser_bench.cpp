@@ -56,7 +56,7 @@ const RegexHolder& Regex() {
 // Counts rows and does nothing else.
 class CountingSurface : public ControlSurface {
 public:
-    void Post(ControlWrites writes) override { writes.ApplyTo(*this); }
+    void Post(WriteBatch writes) override { writes.ApplyTo(*this); }
     int ComboSelection(Control) override { return 2; }
     int ComboItemValue(Control, int) override { return -1; }
     void ComboAddItem(Control, const std::string&, int) override {}

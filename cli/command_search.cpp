@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,11 +139,15 @@ Row MakeRow(std::size_t index, const MemberTexts& entry, bool downloading) {
     return row;
 }
 
-// "csv" for "-o rows.csv", "jsonl" for rows.jsonl (or .ndjson), otherwise tsv.
-std::string FormatOfFileName(std::string_view name) {
+// "csv" for "-o rows.csv", "jsonl" for rows.jsonl (or .ndjson), otherwise tsv; nothing for
+// rows.json, which promises one JSON document: neither TSV nor JSON lines is one.
+std::optional<std::string> FormatOfFileName(std::string_view name) {
     const std::string lower = AsciiLower(name);
     if (lower.ends_with(".csv")) {
         return "csv";
+    }
+    if (lower.ends_with(".json")) {
+        return std::nullopt;
     }
     return lower.ends_with(".jsonl") || lower.ends_with(".ndjson") ? "jsonl" : "tsv";
 }
@@ -154,7 +159,13 @@ std::string CheckOptions(SearchOptions& options) {
     const std::string jsonl =
         options.format.empty() ? "-o " + options.output + " (JSON lines)" : "--format jsonl";
     if (options.format.empty()) {
-        options.format = FormatOfFileName(options.output);
+        const std::optional<std::string> format = FormatOfFileName(options.output);
+        if (!format) {
+            return "-o " + options.output +
+                   ": rows are written as tsv, csv or jsonl (JSON lines, one object a line, not "
+                   "one JSON document); name the file .jsonl or give --format";
+        }
+        options.format = *format;
     }
     if (options.format == "jsonl" && options.encoding == "gbk") {
         return jsonl + " is always UTF-8; --encoding gbk is for csv and tsv";
@@ -455,7 +466,8 @@ CommandRun DefineSearch(CLI::App& command) {
     AddChoiceOption(command, "--format", options->format, {"tsv", "csv", "jsonl"},
                     "tsv (in a field \\\\, \\t, \\r and \\n stand for backslash, tab, CR and LF), "
                     "csv (quoted where needed) or jsonl (one JSON object a member); by default "
-                    "csv or jsonl for -o FILE.csv or FILE.jsonl, else tsv")
+                    "csv or jsonl for -o FILE.csv or FILE.jsonl, else tsv (-o FILE.json needs "
+                    "--format)")
         ->type_name("FORMAT");
     AddChoiceOption(command, "--encoding", options->encoding, {"utf-8", "gbk"},
                     "utf-8 (default) or gbk: the page's own bytes, for spreadsheets on a "

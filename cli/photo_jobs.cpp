@@ -7,8 +7,10 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 #include "images/whole_picture.h"
 #include "photos/photo_answer.h"
@@ -90,12 +92,25 @@ PhotoResult FetchOne(const PhotoJob& job, const PhotoSettings& settings,
     return result;
 }
 
+// The job whose fetch each job takes: its own, or for a member listed again, that of the
+// member's first row. A member's rows share one file, and two fetches of it at once would write
+// it through the same temporary file.
+std::vector<std::size_t> FetchedBy(const std::vector<PhotoJob>& jobs) {
+    std::vector<std::size_t> fetchedBy(jobs.size());
+    std::unordered_map<std::string_view, std::size_t> firstOfMember;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        fetchedBy[i] = firstOfMember.try_emplace(jobs[i].memberId, i).first->second;
+    }
+    return fetchedBy;
+}
+
 }  // namespace
 
 std::optional<std::string> DownloadPhotosInParallel(
     const std::vector<PhotoJob>& jobs, const PhotoSettings& settings, const StopFlag& stop,
     const std::function<bool(std::size_t, const PhotoResult&)>& done,
     const std::function<void()>& waiting) {
+    const std::vector<std::size_t> fetchedBy = FetchedBy(jobs);
     std::vector<std::optional<PhotoResult>> results(jobs.size());
     std::mutex mutex;
     std::condition_variable ready;
@@ -105,6 +120,9 @@ std::optional<std::string> DownloadPhotosInParallel(
 
     const auto work = [&] {
         for (std::size_t i = next++; i < jobs.size() && !halted(); i = next++) {
+            if (fetchedBy[i] != i) {
+                continue;
+            }
             PhotoResult result = FetchOne(jobs[i], settings, halted);
             std::lock_guard lock(mutex);
             results[i] = std::move(result);
@@ -127,22 +145,26 @@ std::optional<std::string> DownloadPhotosInParallel(
     }
 
     // Every job reaches `done` once, in order: while the workers run, as each is there; after
-    // the end (stop, or `done` said so), whatever had finished, the rest as NotRun.
+    // the end (stop, or `done` said so), whatever had finished, the rest as NotRun. A member's
+    // later rows come after its first, whose result is there by then.
+    const auto resultOf = [&](std::size_t job) -> std::optional<PhotoResult>& {
+        return results[fetchedBy[job]];
+    };
     std::size_t reported = 0;
     while (reported < jobs.size() && !halted()) {
         std::unique_lock lock(mutex);
         if (!ready.wait_for(lock, std::chrono::milliseconds(100),
-                            [&] { return results[reported].has_value() || halted(); })) {
+                            [&] { return resultOf(reported).has_value() || halted(); })) {
             lock.unlock();
             if (waiting) {
                 waiting();
             }
             continue;
         }
-        if (!results[reported]) {
+        if (!resultOf(reported)) {
             break;
         }
-        const PhotoResult result = *results[reported];
+        const PhotoResult result = *resultOf(reported);
         lock.unlock();
         if (!done(reported++, result)) {
             halt = true;
@@ -153,7 +175,7 @@ std::optional<std::string> DownloadPhotosInParallel(
         worker.join();
     }
     for (; reported < jobs.size(); ++reported) {
-        done(reported, results[reported].value_or(PhotoResult{}));
+        done(reported, resultOf(reported).value_or(PhotoResult{}));
     }
     return std::nullopt;
 }

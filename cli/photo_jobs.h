@@ -45,7 +45,8 @@ struct PhotoSettings {
 // calling thread; it returns false to end the download (the rest are then NotRun). `waiting` is
 // called about ten times a second while the next result is not there. When `stop` is set the
 // workers end their fetches at once; the jobs left are NotRun. Fewer threads do the work when
-// not all can start; when none can, `done` hears of no job and the reason is returned.
+// not all can start; when none can, `done` hears of no job and the reason is returned. A member
+// listed on several rows is fetched once, for its first row; the later rows take that result.
 std::optional<std::string> DownloadPhotosInParallel(
     const std::vector<PhotoJob>& jobs, const PhotoSettings& settings, const StopFlag& stop,
     const std::function<bool(std::size_t, const PhotoResult&)>& done,

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "controls/control_writer.h"
-#include "controls/control_writes.h"
 #include "controls/result_columns.h"
+#include "controls/write_batch.h"
 
 namespace miyoutong {
 
@@ -31,7 +31,7 @@ inline constexpr int kMessageResultCancel = 1;
 class ControlSurface : public ControlWriter {
 public:
     // Hands the writes over as one piece, after everything handed over before.
-    virtual void Post(ControlWrites writes) = 0;
+    virtual void Post(WriteBatch writes) = 0;
 
     // Drop-down lists. -1 means no selection.
     virtual int ComboSelection(Control list) = 0;

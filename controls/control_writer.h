@@ -1,6 +1,7 @@
 #pragma once
 
-// The writes among the control operations: what changes a control and gives nothing back.
+// The writes among the control operations: what changes a control and gives nothing back. The
+// surface carries them out; a WriteBatch records them to be posted in one piece.
 
 #include <string>
 

@@ -237,7 +237,7 @@ std::string MemoryControlSurface::ProgramDirectory() {
     return programDirectory_;
 }
 
-void MemoryControlSurface::Post(ControlWrites writes) {
+void MemoryControlSurface::Post(WriteBatch writes) {
     writes.ApplyTo(*this);
 }
 

@@ -27,7 +27,7 @@ class MemoryControlSurface : public ControlSurface {
 public:
     MemoryControlSurface();
 
-    void Post(ControlWrites writes) override;
+    void Post(WriteBatch writes) override;
 
     int ComboSelection(Control list) override;
     int ComboItemValue(Control list, int index) override;

@@ -5,7 +5,7 @@
 namespace miyoutong {
 
 void SetOptionsLocked(ControlSurface& controls, bool locked) {
-    ControlWrites writes;
+    WriteBatch writes;
     for (Control control : kOptionLockControls) {
         writes.SetEnabled(control, !locked);
     }

@@ -43,8 +43,8 @@ std::vector<RowPhoto> ReadRows(ControlSurface& controls) {
 }
 
 // The marks of a row whose photo is done, under the name it was saved as (none when it was not).
-ControlWrites RowMarks(int row, const std::optional<std::string>& savedName) {
-    ControlWrites marks;
+WriteBatch RowMarks(int row, const std::optional<std::string>& savedName) {
+    WriteBatch marks;
     if (savedName) {
         marks.SetCellText(row, kColumnSavedPath, *savedName);
         marks.SetCellText(row, kColumnDownloadState, Gbk("下载完成"));

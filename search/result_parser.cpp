@@ -34,7 +34,7 @@ MemberTexts TextsOf(RegexHolder::Groups groups) {
     return texts;
 }
 
-void AppendRow(ControlWrites& writes, ResultListState& state, const MemberTexts& entry) {
+void AppendRow(WriteBatch& writes, ResultListState& state, const MemberTexts& entry) {
     const ParserTexts& texts = Texts();
     const int row = state.rows++;
     writes.InsertRow(row, DecimalText(row));
@@ -83,7 +83,7 @@ void AppendResultRows(ControlSurface& controls, ResultListState& state,
     if (entries.empty()) {
         return;
     }
-    ControlWrites writes;
+    WriteBatch writes;
     for (const MemberTexts& entry : entries) {
         AppendRow(writes, state, entry);
     }

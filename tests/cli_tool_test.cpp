@@ -463,6 +463,10 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
          with({"-o", "{dir}/rows.jsonl", "--bom"}),
          {},
          {2, {}, {"-o {dir}/rows.jsonl (JSON lines) takes no --bom"}, {}, 0}},
+        {"a .json name, which JSON lines are not",
+         with({"-o", "{dir}/rows.Json"}),
+         {},
+         {2, {}, {"-o {dir}/rows.Json: rows are written as tsv, csv or jsonl"}, {}, 0}},
         {"jsonl by its file name in gbk",
          with({"-o", "{dir}/rows.JSONL", "--encoding", "gbk"}),
          {},
@@ -725,6 +729,7 @@ TEST_F(CliToolTest, OutputFormatFromTheFileName) {
         {"rows.txt", {}, "序号\t会员ID\t"},
         {"rows.csv", {"--format", "tsv"}, "序号\t会员ID\t"},
         {"rows.jsonl", {"--format", "csv"}, "序号,会员ID,"},
+        {"rows.json", {"--format", "jsonl"}, "{\"index\":\"0\","},
         {"rows.csv", {"--bom"}, "\xEF\xBB\xBF序号,会员ID,"},
     };
     for (const auto& c : cases) {
@@ -862,6 +867,49 @@ TEST_F(CliToolTest, ParallelDownloadEndsAsTheSerialOne) {
             EXPECT_EQ(many.files, one.files) << jobs;
         }
     }
+}
+
+// A member listed twice, on adjacent rows (the service's pages can shift while they are walked),
+// has one photo file: it is fetched once, the file holds it whole with no temporary file left,
+// both rows read as saved, and the run succeeds.
+TEST_F(CliToolTest, AMemberListedTwiceIsFetchedOnceForBothRows) {
+    const PageScript twice = [](ScriptedConnection& c, int page, const std::string& base) {
+        if (page > 1) {
+            NoResultPage(c);
+            return;
+        }
+        std::vector<testing_support::MemberEntry> members;
+        for (const testing_support::MemberEntry& member : PageMembers(1, base, 10)) {
+            members.insert(members.end(), {member, member});
+        }
+        c.Send(ScriptedResponse(200, testing_support::ResultPageHtml(members)));
+    };
+    // Slow photos, so that the two rows of a member would be fetched at the same time.
+    Site site(twice, [](ScriptedConnection& c, int id) {
+        c.Pause(30ms);
+        GoodPhoto(c, id);
+    });
+    TempDirectory dir, io;
+    Started started = Start(io, {"search", "--host", site.Host(), "--gender", "1", "--jobs", "4",
+                                 "--download", dir.str()});
+    ASSERT_TRUE(started.child.Started());
+    EXPECT_EQ(Wait(started.child, kBound), 0) << ReadWholeFile(started.err);
+    const auto lines = Lines(ReadWholeFile(started.out));
+    ASSERT_EQ(lines.size(), 21u);
+    for (size_t row = 1; row < lines.size(); ++row) {
+        const std::string id = std::to_string(100 + (row - 1) / 2);
+        EXPECT_TRUE(lines[row].ends_with("\t下载完成\t" +
+                                         Escaped(dir.str() + ShownPath("/f/" + id + ".jpg"))))
+            << lines[row];
+    }
+    EXPECT_EQ(dir.Files().size(), 10u);
+    EXPECT_EQ(PartFiles(dir), std::vector<std::string>{});
+    for (int id = 100; id < 110; ++id) {
+        const std::string name = std::to_string(id) + ".jpg";
+        EXPECT_EQ(site.Hits("/photo/" + name), 1) << name;
+        EXPECT_EQ(ReadWholeFile(dir.path() / "f" / name), PhotoBytes(id)) << name;
+    }
+    EXPECT_NE(ReadWholeFile(started.err).find("photos 20 saved, 0 failed"), std::string::npos);
 }
 
 // ---- help ----

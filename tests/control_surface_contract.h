@@ -177,7 +177,7 @@ TEST_P(ControlSurfaceContract, ReadsSeeEveryWriteMadeBeforeThemInOrder) {
     Run([&] {
         ControlSurface& c = surface();
         c.InsertRow(-1, "before");
-        ControlWrites page;
+        WriteBatch page;
         page.InsertRow(1, "a");
         page.SetCellText(1, 1, "first");
         page.SetCellText(1, 1, "second");
@@ -190,7 +190,7 @@ TEST_P(ControlSurfaceContract, ReadsSeeEveryWriteMadeBeforeThemInOrder) {
         EXPECT_FALSE(c.IsEnabled(Control::按钮1));
 
         for (int i = 0; i < 3; ++i) {
-            ControlWrites one;
+            WriteBatch one;
             one.InsertRow(-1, "p" + std::to_string(i));
             c.Post(std::move(one));
             c.InsertRow(-1, "s" + std::to_string(i));
@@ -225,7 +225,7 @@ TEST_P(ControlSurfaceContract, WritesKeepTheirOrder) {
         ControlSurface& c = surface();
         c.InsertRow(-1, "0");
         for (int i = 0; i < 300; ++i) {
-            ControlWrites writes;
+            WriteBatch writes;
             writes.SetCellText(0, 7, "state" + std::to_string(i));
             writes.SetCaption(Control::标签11, std::to_string(i));
             c.Post(std::move(writes));
@@ -242,7 +242,7 @@ TEST_P(ControlSurfaceContract, AfterShutdownWritesAreDroppedAndReadsGiveNothing)
     Shutdown();
     Run([&] {
         ControlSurface& c = surface();
-        ControlWrites writes;
+        WriteBatch writes;
         writes.InsertRow(-1, "late");
         c.Post(std::move(writes));
         c.InsertRow(-1, "late");
@@ -265,7 +265,7 @@ TEST_P(ControlSurfaceContract, ShutdownReleasesAWorkerBlockedInARead) {
     using namespace std::chrono_literals;
     std::atomic<bool> wrote{false};
     auto worker = std::async(std::launch::async, [&] {
-        ControlWrites page;
+        WriteBatch page;
         page.InsertRow(-1, "handed over");
         surface().Post(std::move(page));
         surface().SetCaption(Control::标签11, "handed over");

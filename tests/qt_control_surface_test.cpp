@@ -15,7 +15,9 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "app/widgets/main_window.h"
@@ -195,29 +197,61 @@ TEST_F(QtControlSurfaceTest, AWorkersReadsTogetherRunWholeOnTheUiThread) {
     EXPECT_EQ(rows, 1);
 }
 
-// However much a worker hands over at once, the window's own events get their turn while it is
-// carried out: an event posted after a great many rows runs before the last of them is in.
-TEST_F(QtControlSurfaceTest, AGreatManyWritesAreCarriedOutInSlices) {
-    constexpr int kRows = 5000;
+// A write made on the UI thread acts at once, ahead of the writes a worker has queued and the UI
+// thread has not carried out yet.
+TEST_F(QtControlSurfaceTest, AWriteOnTheUiThreadOvertakesTheWorkersQueuedWrites) {
     std::thread worker([&] {
-        ControlWrites rows;
-        for (int row = 0; row < kRows; ++row) {
-            rows.InsertRow(row, std::to_string(row));
-            rows.SetCellText(row, kColumnMemberId, "member");
-            rows.SetCaption(Control::标签11, std::to_string(row + 1));
-        }
-        surface_->Post(std::move(rows));
+        surface_->InsertRow(-1, "worker");
+        WriteBatch batch;
+        batch.InsertRow(-1, "worker's batch");
+        batch.SetCaption(Control::标签11, "worker");
+        surface_->Post(std::move(batch));
     });
+    worker.join();  // handed over; this thread has handled no event since
+    surface_->InsertRow(-1, "ui");
+    surface_->SetCaption(Control::标签11, "ui");
+    EXPECT_EQ(surface_->RowCount(), 1);
+    EXPECT_EQ(surface_->Caption(Control::标签11), "ui");
+
+    ASSERT_TRUE(WaitFor([&] { return surface_->RowCount() == 3; }));
+    EXPECT_EQ(surface_->CellText(0, 0), "ui");
+    EXPECT_EQ(surface_->CellText(1, 0), "worker");
+    EXPECT_EQ(surface_->CellText(2, 0), "worker's batch");
+    EXPECT_EQ(surface_->Caption(Control::标签11), "worker");
+}
+
+// What a worker hands over while the UI thread carries out a turn waits for the next turn, behind
+// the window's own events posted meanwhile: a worker that never stops handing over cannot keep
+// the window from them.
+TEST_F(QtControlSurfaceTest, WhatIsHandedOverDuringATurnWaitsForTheNextOne) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool opened = false, handedOver = false;  // under `mutex`
+    int rowsWhenTheEventRan = -1;             // UI thread only
+    // Carried out on the UI thread in the middle of the worker's first turn: an event of the
+    // window's is posted, then the worker hands over its second row while the turn goes on.
+    surface_->SetAddressOpener([&](const std::string&) {
+        QMetaObject::invokeMethod(
+            window_.get(), [&] { rowsWhenTheEventRan = window_->Results()->Rows().rowCount(); },
+            Qt::QueuedConnection);
+        std::unique_lock lock(mutex);
+        opened = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return handedOver; });
+    });
+    std::thread worker([&] {
+        surface_->InsertRow(-1, "first");
+        surface_->OpenAddress("http://127.0.0.1/");
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return opened; });
+        surface_->InsertRow(-1, "second");
+        handedOver = true;
+        changed.notify_all();
+    });
+    ASSERT_TRUE(WaitFor([&] { return surface_->RowCount() == 2; }));
     worker.join();
-    int rowsWhenTheEventRan = -1;
-    QMetaObject::invokeMethod(
-        window_.get(), [&] { rowsWhenTheEventRan = window_->Results()->Rows().rowCount(); },
-        Qt::QueuedConnection);
-    ASSERT_TRUE(WaitFor([&] { return surface_->RowCount() == kRows; }));
-    EXPECT_GT(rowsWhenTheEventRan, 0);
-    EXPECT_LT(rowsWhenTheEventRan, kRows);
-    EXPECT_EQ(surface_->CellText(kRows - 1, 0), std::to_string(kRows - 1));
-    EXPECT_EQ(surface_->Caption(Control::标签11), std::to_string(kRows));
+    EXPECT_EQ(rowsWhenTheEventRan, 1);
+    EXPECT_EQ(surface_->CellText(1, 0), "second");
 }
 
 // A page of rows below the visible ones, with the count label after each row, reaches the
@@ -228,7 +262,7 @@ TEST_F(QtControlSurfaceTest, APageOfRowsIsRedrawnOnce) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     int rows = 0;  // the worker's own count
     auto appendPage = [&] {
-        ControlWrites page;
+        WriteBatch page;
         for (int i = 0; i < 20; ++i, ++rows) {
             page.InsertRow(rows, std::to_string(rows));
             page.SetCellText(rows, 1, "member");
@@ -482,7 +516,7 @@ TEST_F(QtControlSurfaceTest, CloseDuringABusyWorker) {
     std::atomic<int> rows{0};
     std::thread worker([&] {
         while (!surface_->IsShutDown() && !stop) {
-            ControlWrites page;
+            WriteBatch page;
             for (int i = 0; i < 20; ++i) {
                 page.InsertRow(-1, "r");
                 page.SetCellText(rows + i, 1, Gbk("昵称"));

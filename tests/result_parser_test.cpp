@@ -266,7 +266,7 @@ TEST(ResultParser, WritesEachRowWholeBeforeTheNext) {
 // Records how many rows each piece of writes handed over adds.
 class PieceRecordingSurface : public MemoryControlSurface {
 public:
-    void Post(ControlWrites writes) override {
+    void Post(WriteBatch writes) override {
         const int before = RowCount();
         MemoryControlSurface::Post(std::move(writes));
         rowsPerPiece.push_back(RowCount() - before);
@@ -274,8 +274,8 @@ public:
     std::vector<int> rowsPerPiece;
 };
 
-// The window gets a block's rows in one piece, however many there are (it carries them out a
-// slice at a time), each row whole with its label, in the order of the block.
+// The window gets a block's rows in one piece, however many there are, each row whole with its
+// label, in the order of the block.
 TEST(ResultParser, ABlocksRowsReachTheWindowInOnePiece) {
     RegexHolder regex;
     ASSERT_TRUE(regex.Create());

@@ -81,16 +81,23 @@ void SetList(MemoryControlSurface& controls, Control list,
 
 class CollectSearchCriteriaTest : public ::testing::Test {
 protected:
+    // Every list's items carry values that no other list has, so that a criterion read from
+    // another list than its own shows.
     void SetUp() override {
-        SetList(controls_, Control::组合框_性别, {{"请选择", -1}, {"男", 0}, {"女", 1}}, 2);
-        for (const Control list :
-             {Control::组合框_起始年龄, Control::组合框_结束年龄, Control::组合框_婚姻状况,
-              Control::组合框_月收入, Control::组合框_教育程度}) {
-            SetList(controls_, list, {{"请选择", -1}, {"a", 18}, {"b", 25}}, 0);
-        }
-        for (const Control list : {Control::组合框_起始地区, Control::组合框_结束地区,
-                                   Control::组合框_起始身高, Control::组合框_结束身高}) {
-            SetList(controls_, list, {{"不限", -1}, {"a", 3}, {"b", 150}}, 0);
+        const std::pair<Control, std::vector<std::pair<std::string, int>>> lists[] = {
+            {Control::组合框_性别, {{"请选择", -1}, {"男", 0}, {"女", 1}}},
+            {Control::组合框_起始年龄, {{"请选择", -1}, {"a", 18}, {"b", 25}}},
+            {Control::组合框_结束年龄, {{"请选择", -1}, {"a", 30}, {"b", 40}}},
+            {Control::组合框_婚姻状况, {{"请选择", -1}, {"a", 2}, {"b", 3}}},
+            {Control::组合框_月收入, {{"请选择", -1}, {"a", 4}, {"b", 6}}},
+            {Control::组合框_教育程度, {{"请选择", -1}, {"a", 7}, {"b", 8}}},
+            {Control::组合框_起始地区, {{"不限", -1}, {"a", 9}, {"b", 19}}},
+            {Control::组合框_结束地区, {{"不限", -1}, {"a", 10109001}, {"b", 10119002}}},
+            {Control::组合框_起始身高, {{"不限", -1}, {"a", 150}, {"b", 160}}},
+            {Control::组合框_结束身高, {{"不限", -1}, {"a", 170}, {"b", 180}}},
+        };
+        for (const auto& [list, items] : lists) {
+            SetList(controls_, list, items, list == Control::组合框_性别 ? 2 : 0);
         }
     }
 
@@ -117,17 +124,18 @@ TEST_F(CollectSearchCriteriaTest, ReadsEachListsItemValue) {
     controls_.ComboSelect(Control::组合框_结束身高, 1);
     controls_.ComboSelect(Control::组合框_起始地区, 1);
     const SearchCriteria c = CollectSearchCriteria(controls_);
+    EXPECT_EQ(c.gender, "1");
     EXPECT_EQ(c.agebegin, "18");
-    EXPECT_EQ(c.ageend, "25");
-    EXPECT_EQ(c.marriage, "18");
-    EXPECT_EQ(c.salary, "25");
-    EXPECT_EQ(c.education, "18");
-    EXPECT_EQ(c.h1, "150");
-    EXPECT_EQ(c.h2, "3");
-    EXPECT_EQ(c.workcitycity, "10103000");
+    EXPECT_EQ(c.ageend, "40");
+    EXPECT_EQ(c.marriage, "2");
+    EXPECT_EQ(c.salary, "6");
+    EXPECT_EQ(c.education, "7");
+    EXPECT_EQ(c.h1, "160");
+    EXPECT_EQ(c.h2, "170");
+    EXPECT_EQ(c.workcitycity, "10109000");
 
     controls_.ComboSelect(Control::组合框_结束地区, 2);
-    EXPECT_EQ(CollectSearchCriteria(controls_).workcitycity, "150");
+    EXPECT_EQ(CollectSearchCriteria(controls_).workcitycity, "10119002");
 }
 
 TEST_F(CollectSearchCriteriaTest, NoSelectionReadsAsMinusOne) {

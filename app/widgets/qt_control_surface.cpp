@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QThread>
 #include <QUrl>
+#include <cassert>
 
 #include "app/widgets/main_window.h"
 #include "app/widgets/picture_box.h"
@@ -38,11 +39,6 @@ std::string ToGbk(const QString& text) {
 }
 
 const QEvent::Type kRunTasksEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
-
-// Writes (and tasks) the UI thread carries out in one turn of its event loop before it lets the
-// window's own events have theirs. A page of 20 rows is 180 writes; each costs the UI thread a
-// few microseconds, so a slice stays within a few milliseconds.
-constexpr std::size_t kWritesPerTurn = 500;
 
 // The UI thread's end of the hand-off: a wake-up event makes it run the queued work.
 class TaskReceiver : public QObject {
@@ -90,7 +86,7 @@ QtControlSurface::~QtControlSurface() {
 }
 
 void QtControlSurface::Shutdown() {
-    std::deque<Queued> dropped;
+    std::deque<std::function<void()>> dropped;
     {
         std::lock_guard lock(mutex_);
         shutDown_ = true;
@@ -130,14 +126,14 @@ bool QtControlSurface::OnUiThread() const {
 
 // The queue lives under the surface's own mutex; the event posted to the UI thread only wakes
 // it. So everything a worker hands over is guarded by one lock that both sides take.
-bool QtControlSurface::Enqueue(Queued queued) {
+bool QtControlSurface::Enqueue(std::function<void()> task) {
     QEvent* wakeUp = nullptr;
     {
         std::lock_guard lock(mutex_);
         if (shutDown_) {
             return false;
         }
-        queue_.push_back(std::move(queued));
+        queue_.push_back(std::move(task));
         if (!wakeUpPosted_) {
             wakeUpPosted_ = true;
             wakeUp = new QEvent(kRunTasksEvent);
@@ -149,61 +145,47 @@ bool QtControlSurface::Enqueue(Queued queued) {
     return true;
 }
 
-bool QtControlSurface::Enqueue(std::function<void()> task) {
-    Queued queued;
-    queued.task = std::move(task);
-    return Enqueue(std::move(queued));
-}
-
-// Carries out up to kWritesPerTurn writes and tasks, in queue order. When more is queued, a new
-// wake-up goes out, which Qt delivers only after the event loop's next turn: a worker that hands
-// over a great deal at once cannot keep the window from its own events.
+// Carries out what was queued when the UI thread woke, in queue order, each batch whole. What a
+// worker hands over meanwhile waits for a wake-up of its own, which Qt delivers after the event
+// loop's next turn: a busy worker cannot keep the window from its own events.
+//
+// Not started again from inside itself: only the wake-up event starts it, and no other is posted
+// until it ends (wakeUpPosted_ stays set), so a nested event loop in a write or a read finds none.
+// Were it started again there, it would carry out later writes ahead of the rest of those taken
+// here.
 void QtControlSurface::RunQueued() {
+    assert(!running_);
+    running_ = true;
     const auto rows = [this] {
         return window_.isNull() ? 0 : window_->Results()->Rows().rowCount();
     };
     const int rowsBefore = rows();
-    std::size_t budget = kWritesPerTurn;
-    bool more = false;
-    while (!more) {
-        Queued next;
-        {
-            std::lock_guard lock(mutex_);
-            if (shutDown_ || queue_.empty()) {
-                wakeUpPosted_ = false;
-                break;
-            }
-            more = budget == 0;
-            if (more) {
-                break;
-            }
-            next = std::move(queue_.front());
-            queue_.pop_front();
+    std::deque<std::function<void()>> taken;
+    {
+        std::lock_guard lock(mutex_);
+        taken.swap(queue_);
+    }
+    for (const std::function<void()>& task : taken) {
+        if (IsShutDown()) {
+            break;  // something carried out before closed the window
         }
-        if (next.task) {
-            next.task();
-            --budget;
-            continue;
-        }
-        const std::size_t end = std::min(next.writes.Size(), next.done + budget);
-        next.writes.ApplyTo(*this, next.done, end);
-        budget -= end - next.done;
-        next.done = end;
-        if (next.done < next.writes.Size()) {
-            std::lock_guard lock(mutex_);
-            if (!shutDown_) {
-                queue_.push_front(std::move(next));
-            }
-        }
+        task();
     }
     // Rows added are placed now, not on the list's own timer: the window then redraws what the
-    // slice changed (the count label, the scroll bar) in one pass.
+    // turn changed (the count label, the scroll bar) in one pass.
     if (!window_.isNull() && rows() != rowsBefore) {
         window_->Results()->LayOutPendingRows();
+    }
+    bool more = false;
+    {
+        std::lock_guard lock(mutex_);
+        more = !shutDown_ && !queue_.empty();
+        wakeUpPosted_ = more;
     }
     if (more) {
         QCoreApplication::postEvent(context_.get(), new QEvent(kRunTasksEvent));
     }
+    running_ = false;
 }
 
 void QtControlSurface::RunOnUiThread(const std::function<void()>& work) {
@@ -245,6 +227,12 @@ Result QtControlSurface::Read(Result fallback, Body body) {
     return result ? std::move(*result) : fallback;
 }
 
+// A write made on the UI thread acts at once, so it overtakes the writes a worker has queued and
+// the UI thread has not carried out yet; a read made there sees the window as it is, without
+// them. Nothing is lost by that: while a worker runs, the UI thread writes only what the worker
+// leaves alone (the member preview's picture and caption), and it clears the list for a new run
+// only once the worker before has unlocked the options, its last write. Post() on the UI thread
+// comes here write by write.
 template <typename Body>
 void QtControlSurface::Write(Body body) {
     if (OnUiThread()) {
@@ -260,14 +248,12 @@ void QtControlSurface::Write(Body body) {
     });
 }
 
-void QtControlSurface::Post(ControlWrites writes) {
+void QtControlSurface::Post(WriteBatch writes) {
     if (OnUiThread()) {
         writes.ApplyTo(*this);
         return;
     }
-    Queued queued;
-    queued.writes = std::move(writes);
-    Enqueue(std::move(queued));
+    Enqueue([this, writes = std::move(writes)] { writes.ApplyTo(*this); });
 }
 
 int QtControlSurface::ComboSelection(Control list) {

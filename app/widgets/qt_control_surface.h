@@ -4,8 +4,8 @@
 // thread, where it acts at once, or from a worker thread, where it is carried out on the UI
 // thread: the worker's writes travel in one queue with its reads and message boxes, in order; a
 // write is queued and the worker goes on, a read or a message box waits for its answer. The UI
-// thread carries out what is queued a slice at a time, so that the window's own events get their
-// turn between slices however much a worker hands over at once.
+// thread carries out what is queued a turn of its event loop at a time (RunQueued), so that the
+// window's own events get their turn between them.
 //
 // Shutdown() ends all of that: what is queued is dropped, waiting and later calls from any thread
 // return at once with a neutral result (0, -1, empty text) and never touch a widget, and open
@@ -51,7 +51,7 @@ public:
     // Replaces the executable's folder as the program directory.
     void SetProgramDirectory(std::string directory);
 
-    void Post(ControlWrites writes) override;
+    void Post(WriteBatch writes) override;
 
     int ComboSelection(Control list) override;
     int ComboItemValue(Control list, int index) override;
@@ -87,13 +87,6 @@ public:
     void ReadTogether(const std::function<void(ControlSurface&)>& reads) override;
 
 private:
-    // What the queue to the UI thread holds: writes handed over in one piece, of which `done`
-    // have been carried out, or one task (a read, a message box, a write made alone).
-    struct Queued {
-        ControlWrites writes;
-        std::size_t done = 0;
-        std::function<void()> task;
-    };
     // A read waiting for the UI thread. The UI thread claims it (running) before it starts the
     // work, unless shutdown came first; the worker waits until it is done, or until shutdown when
     // it was never claimed. So the work reaches the worker's stack only while the worker waits.
@@ -108,10 +101,10 @@ private:
     };
 
     bool OnUiThread() const;
-    // Queues `queued` for the UI thread; false after shutdown.
-    bool Enqueue(Queued queued);
+    // Queues `task` for the UI thread (a read, a message box, a write, a batch of writes); false
+    // after shutdown.
     bool Enqueue(std::function<void()> task);
-    // On the UI thread: carries out one slice of what is queued.
+    // On the UI thread: carries out what is queued.
     void RunQueued();
     // On a worker: has `work` carried out on the UI thread and waits for its end. After
     // shutdown, or without a window, the work does not run.
@@ -135,8 +128,9 @@ private:
 
     std::condition_variable finished_;
     bool shutDown_ = false;
-    std::deque<Queued> queue_;
+    std::deque<std::function<void()>> queue_;
     bool wakeUpPosted_ = false;
+    bool running_ = false;  // UI thread only: RunQueued() is under way
     AddressOpener opener_;
     std::string programDirectory_;
 

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/windows/wide_text.h"
+
 namespace miyoutong {
 
 namespace {
@@ -25,17 +27,6 @@ void RestoreCodePage() {
     if (const UINT before = codePageBefore.exchange(0); before != 0) {
         SetConsoleOutputCP(before);
     }
-}
-
-std::string Utf8(const wchar_t* text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) {
-        return {};
-    }
-    std::string utf8(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
-    utf8.pop_back();
-    return utf8;
 }
 
 // Runs on a thread the system starts. TRUE: handled, the process goes on; FALSE: the system's
@@ -67,7 +58,7 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
     }
     std::vector<std::string> arguments;
     for (int i = 0; i < count; ++i) {
-        arguments.push_back(Utf8(wide[i]));
+        arguments.push_back(Utf8Text(wide[i]));
     }
     LocalFree(wide);
     return arguments;

@@ -4,10 +4,12 @@
 
 #include <QImageWriter>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <optional>
 
+#include "platform/server_socket.h"
 #include "tools/demo-service/demo_other_pages.h"
 #include "tools/demo-service/demo_query.h"
 #include "tools/demo-service/demo_result_page.h"
@@ -90,20 +92,10 @@ std::string DemoService::HostFor(const std::string& hostHeader) const {
 
 void DemoService::Route() {
     httplib::Server& server = *server_;
-    // The port is ours alone. The library's default would also set SO_REUSEPORT, which lets a
-    // second service bind beside a running one and take a share of its connections.
-    // SO_REUSEADDR alone still lets a restarted service bind while old connections linger.
-    // On Windows SO_REUSEADDR would let another program take the port: the exclusive use there.
-#ifdef _WIN32
-    constexpr int kPortOption = SO_EXCLUSIVEADDRUSE;
-#else
-    constexpr int kPortOption = SO_REUSEADDR;
-#endif
-    server.set_socket_options([](socket_t socket) {
-        const int yes = 1;
-        setsockopt(socket, SOL_SOCKET, kPortOption, reinterpret_cast<const char*>(&yes),
-                   sizeof yes);
-    });
+    // The port is ours alone: the library's default options would let a second service bind
+    // beside a running one and take a share of its connections.
+    server.set_socket_options(
+        [](socket_t socket) { KeepPortToItself(static_cast<std::intptr_t>(socket)); });
     server.new_task_queue = [] { return new TimedTaskQueue; };
     server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
         // A later request on a kept-alive connection starts when its handling does.

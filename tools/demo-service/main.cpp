@@ -1,9 +1,5 @@
 // miyoutong-demo-service: the local stand-in for the dating service.
 
-#ifdef _WIN32
-#include <winsock2.h>
-#endif
-
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -13,22 +9,13 @@
 #include <string_view>
 
 #include "common/program_directory.h"
+#include "platform/server_socket.h"
 #include "tools/demo-service/demo_region_loader.h"
 #include "tools/demo-service/demo_service.h"
 
 namespace {
 
 constexpr int kDefaultPort = 18080;
-
-// Whether the bind that just failed found the port taken; Winsock keeps its errors apart from
-// errno.
-bool PortInUse() {
-#ifdef _WIN32
-    return WSAGetLastError() == WSAEADDRINUSE;
-#else
-    return errno == EADDRINUSE;
-#endif
-}
 
 // To standard output when asked for with --help, to standard error after a bad argument.
 void PrintUsage(std::ostream& out) {
@@ -109,7 +96,7 @@ int main(int argc, char** argv) {
     const int bound = service.Bind(port);
     if (bound < 0) {
         const int error = errno;
-        const bool inUse = PortInUse();
+        const bool inUse = BindFoundPortTaken();
         std::cerr << "miyoutong-demo-service: cannot listen on 127.0.0.1:" << port << ": "
                   << (inUse ? "the port is taken by another program (is another demo "
                               "service running?)"

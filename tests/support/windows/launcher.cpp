@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/paths.h"
+#include "platform/windows/wide_text.h"
 
 namespace miyoutong::testing_support {
 
@@ -19,18 +20,10 @@ std::intptr_t AsInteger(HANDLE handle) {
     return reinterpret_cast<std::intptr_t>(handle);
 }
 
-std::wstring Wide(const std::string& utf8) {
-    const int size =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-    return wide;
-}
-
 // A path to a program as the system writes it; a bare name stays one, to be looked up.
 std::wstring ProgramPath(const std::string& program) {
     if (program.find_first_of("/\\") == std::string::npos) {
-        return Wide(program);
+        return WideText(program);
     }
     return FilePath(program).make_preferred().native();
 }
@@ -63,7 +56,7 @@ std::wstring CommandLine(const std::wstring& program, const std::vector<std::str
     std::wstring line = L"\"" + program + L"\"";
     for (const std::string& argument : args) {
         line += L' ';
-        line += Quoted(Wide(argument));
+        line += Quoted(WideText(argument));
     }
     return line;
 }
@@ -78,7 +71,7 @@ bool SameName(const std::wstring& first, const std::wstring& second) {
 std::wstring EnvironmentBlock(const std::vector<std::string>& added) {
     std::vector<std::wstring> extra;
     for (const std::string& entry : added) {
-        extra.push_back(Wide(entry));
+        extra.push_back(WideText(entry));
     }
     std::wstring block;
     wchar_t* own = GetEnvironmentStringsW();

@@ -1,9 +1,9 @@
 #pragma once
 
-// Writes to the controls recorded in order, to be carried out later against a surface: what a
-// worker hands to the window in one piece (ControlSurface::Post) without waiting for it.
+// A batch of writes to the controls, recorded in order, to be carried out later against a
+// surface: what a worker hands to the window in one piece (ControlSurface::Post) without waiting
+// for it.
 
-#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@
 
 namespace miyoutong {
 
-class ControlWrites : public ControlWriter {
+class WriteBatch : public ControlWriter {
 public:
     void ComboAddItem(Control list, const std::string& text, int value = 0) override;
     void ComboClear(Control list) override;
@@ -25,10 +25,8 @@ public:
     void SetCellText(int row, int column, const std::string& text) override;
     void DeleteAllRows() override;
 
-    std::size_t Size() const { return writes_.size(); }
-    // Carries out the writes from `first` up to, not including, `end` against `target`.
-    void ApplyTo(ControlWriter& target, std::size_t first, std::size_t end) const;
-    void ApplyTo(ControlWriter& target) const { ApplyTo(target, 0, Size()); }
+    // Carries out the writes, in the order recorded, against `target`.
+    void ApplyTo(ControlWriter& target) const;
 
 private:
     std::vector<std::function<void(ControlWriter&)>> writes_;
