@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/windows/wide_text.h"
 #include "tools/demo-launcher/child_job.h"
 #include "tools/demo-launcher/service_port.h"
 
@@ -23,14 +24,6 @@ constexpr DWORD kServiceEndWaitMs = 5000;
 
 void Say(const std::wstring& text) {
     MessageBoxW(nullptr, text.c_str(), kCaption, MB_OK | MB_ICONERROR);
-}
-
-std::wstring Wide(const std::string& utf8) {
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                         nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-    return wide;
 }
 
 std::wstring SystemMessage(DWORD error) {
@@ -149,7 +142,7 @@ int Launch() {
         case ServiceStart::kListening:
             break;
         case ServiceStart::kEnded:
-            Say(L"演示服务启动后就结束了：\n" + Wide(ReadLog(logPath)));
+            Say(L"演示服务启动后就结束了：\n" + miyoutong::WideText(ReadLog(logPath)));
             CloseHandle(service);
             return 1;
         case ServiceStart::kTimedOut:
