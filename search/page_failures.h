@@ -19,7 +19,7 @@ public:
 
     int Attempted() const { return attempted_; }
     int Failed() const { return failed_; }
-    bool AnyFailed() const { return attempted_ > 0 && failed_ == attempted_; }
+    bool AnyFailed() const { return failed_ > 0; }
     // Nothing came back at all: the walk found no one because it reached no one.
     bool AllFailed() const { return attempted_ > 0 && failed_ == attempted_; }
     int FirstFailedPage() const { return firstPage_; }

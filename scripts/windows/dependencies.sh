@@ -66,7 +66,8 @@ FetchSource() {
     rm -rf "$fetch"
     mkdir -p "$fetch"
     if ! (cd "$fetch" && apt-get source -q "$package=$version") >"$log" 2>&1; then
-        echo "build-windows: apt-get source $package=$version failed; the end of $log:" >&2
+        echo "build-windows: apt-get source $package=$version failed (an older version is tried" \
+            "next, if any); the end of $log:" >&2
         tail -n 15 "$log" | sed 's/^/    /' >&2
         rm -rf "$fetch"
         return 1
