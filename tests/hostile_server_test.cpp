@@ -252,16 +252,38 @@ protected:
         }
     }
 
-    // Walks the site's pages and downloads the photos, as the search worker does.
-    void Walk(const HostileSite& site) {
+    // Walks the site's pages and downloads the photos, as the search worker does. The
+    // completion box names the first page that could not be fetched, if any did.
+    void Walk(const HostileSite& site, int firstFailedPage = 0) {
+        const std::vector<ShownMessage> messages = WalkMessages(site);
+        ASSERT_EQ(messages.size(), 2u);
+        const std::string completion =
+            Gbk("搜索完成！如果你选择了下载相片，程序即将开始下载相片！");
+        if (firstFailedPage == 0) {
+            EXPECT_EQ(messages[0].text, completion);
+        } else {
+            const std::string failedLine = Gbk("\n有 1 个结果页未能取得（第一个是第 " +
+                                               std::to_string(firstFailedPage) + " 页）：");
+            EXPECT_EQ(messages[0].text.rfind(completion + failedLine, 0), 0u) << messages[0].text;
+        }
+        EXPECT_EQ(messages[1].text, Gbk("相片下载完成"));
+    }
+
+    // The walk over a site none of whose pages could be fetched: it says it failed, downloads
+    // nothing and gives the options back.
+    void WalkFailing(const HostileSite& site) {
+        const std::vector<ShownMessage> messages = WalkMessages(site);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text.rfind(Gbk("搜索失败：55 个结果页都未能取得"), 0), 0u)
+            << messages[0].text;
+    }
+
+    std::vector<ShownMessage> WalkMessages(const HostileSite& site) {
         const auto start = Clock::now();
         WalkResultPages(controls_, regex_, site.PagePrefix());
         EXPECT_LT(Clock::now() - start, kWalkBound);
-        const auto messages = controls_.Messages();
-        ASSERT_EQ(messages.size(), 2u);
-        EXPECT_EQ(messages[0].text, Gbk("搜索完成！如果你选择了下载相片，程序即将开始下载相片！"));
-        EXPECT_EQ(messages[1].text, Gbk("相片下载完成"));
         EXPECT_TRUE(controls_.IsEnabled(Control::按钮1));
+        return controls_.Messages();
     }
 
     // A photo saved before the run, as m/<name>.
@@ -498,6 +520,7 @@ struct PageCase {
     std::string label;
     std::function<Behaviour(const HostileSite& site)> hostile;
     bool everyPage = false;                      // else only page 1 misbehaves
+    bool pageOneFails = true;                    // a page whose fetch is counted as failed
     std::vector<std::string> firstPageIds = {};  // rows page 1 still gives
 };
 
@@ -526,7 +549,11 @@ TEST_P(HostilePageTest, WalkEndsWithWhatTheGoodPagesHold) {
         },
         photos);
 
-    Walk(site);
+    if (c.everyPage) {
+        WalkFailing(site);
+    } else {
+        Walk(site, c.pageOneFails ? 1 : 0);
+    }
 
     std::vector<std::string> ids = c.firstPageIds;
     if (!c.everyPage) {
@@ -554,6 +581,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const HostileSite& s) {
                          return Answer(200, PageWith(kBigEntries, s, FillerLines(30 * kMiB)));
                      },
+                 .pageOneFails = false,
                  .firstPageIds = {"big1", "big2", "big3", "big4"}},
         PageCase{.label = "PagePastTheCap",
                  .hostile = [](const HostileSite&) { return Sized(40 * kMiB, "<p>x</p>\n"); }},
