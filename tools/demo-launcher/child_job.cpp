@@ -11,8 +11,7 @@ ChildJob::ChildJob() {
     }
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    if (!SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits,
-                                 sizeof limits)) {
+    if (!SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
         CloseHandle(job_);
         job_ = nullptr;
     }
@@ -38,8 +37,8 @@ HANDLE ChildJob::Start(const std::wstring& commandLine, const std::wstring& fold
     line.push_back(L'\0');
     PROCESS_INFORMATION process{};
     // Suspended until it is in the job, so that not even its first instruction runs outside.
-    const DWORD flags = CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT |
-                        (hidden ? CREATE_NO_WINDOW : 0);
+    const DWORD flags =
+        CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT | (hidden ? CREATE_NO_WINDOW : 0);
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, output != nullptr, flags, nullptr,
                         folder.c_str(), &startup, &process)) {
         *error = GetLastError();

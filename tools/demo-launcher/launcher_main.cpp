@@ -4,7 +4,9 @@
 // window, also when this launcher is killed. Its own arguments, if any, go to the service
 // (miyoutong-demo.exe --latency-ms 50).
 
+// winsock2.h before windows.h, which would bring the older winsock.h.
 #include <winsock2.h>
+
 #include <windows.h>
 
 #include <string>
@@ -28,9 +30,9 @@ void Say(const std::wstring& text) {
 
 std::wstring SystemMessage(DWORD error) {
     wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring message = text != nullptr ? text : L"error " + std::to_wstring(error);
     LocalFree(text);
     return message;
@@ -39,7 +41,8 @@ std::wstring SystemMessage(DWORD error) {
 std::wstring ProgramFolder() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length < path.size()) {
             path.resize(length);
             break;
@@ -57,8 +60,8 @@ std::wstring Quoted(const std::wstring& path) {
 // see it listening or to say why it ended.
 HANDLE CreateServiceLog(const std::wstring& path) {
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                       &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 std::string ReadLog(const std::wstring& path) {
@@ -111,7 +114,8 @@ int Launch() {
     const int port = miyoutong::launcher::PortOf(MIYOUTONG_SEARCH_HOST);
     const std::wstring portText = std::to_wstring(port);
     if (miyoutong::launcher::PortTaken(port)) {
-        Say(L"端口 " + portText + L" 已被另一个程序占用，演示服务无法启动。\n"
+        Say(L"端口 " + portText +
+            L" 已被另一个程序占用，演示服务无法启动。\n"
             L"请先关闭占用它的程序（也许是另一个演示服务）再试。\n"
             L"什么也没有启动。");
         return 1;
@@ -129,10 +133,10 @@ int Launch() {
         return 1;
     }
     DWORD error = 0;
-    const HANDLE service = job.Start(
-        Quoted(folder + L"\\miyoutong-demo-service.exe") + L" --port " + portText + L" --data " +
-            Quoted(folder + L"\\data.db") + OwnArguments(),
-        folder, log, true, &error);
+    const HANDLE service =
+        job.Start(Quoted(folder + L"\\miyoutong-demo-service.exe") + L" --port " + portText +
+                      L" --data " + Quoted(folder + L"\\data.db") + OwnArguments(),
+                  folder, log, true, &error);
     CloseHandle(log);
     if (service == nullptr) {
         Say(L"演示服务（miyoutong-demo-service.exe）无法启动：" + SystemMessage(error));
@@ -146,8 +150,8 @@ int Launch() {
             CloseHandle(service);
             return 1;
         case ServiceStart::kTimedOut:
-            Say(L"演示服务在 " + std::to_wstring(kListenWaitMs / 1000) +
-                L" 秒内没有开始监听端口 " + portText + L"。");
+            Say(L"演示服务在 " + std::to_wstring(kListenWaitMs / 1000) + L" 秒内没有开始监听端口 " +
+                portText + L"。");
             job.EndAll(service, kServiceEndWaitMs);
             CloseHandle(service);
             return 1;

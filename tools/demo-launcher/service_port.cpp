@@ -33,7 +33,8 @@ bool PortTaken(int port) {
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<u_short>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool taken = bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0;
+    const bool taken =
+        bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0;
     closesocket(probe);
     return taken;
 }
