@@ -1,10 +1,12 @@
 // Chinese names through the seams of the system the tests run on (on Windows: the UTF-16 command
 // line, the wide file APIs, the replace in one step): a saved page named in Chinese given to
-// miyoutong-cli as its argument, and photos saved under folders named in Chinese, by the
-// program's download and by the CLI's.
+// miyoutong-cli as its argument, the region database in a folder named in Chinese given to the
+// demo service, and photos saved under folders named in Chinese, by the program's download and by
+// the CLI's.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -47,6 +49,28 @@ TEST(ChineseNames, TheCliParsesASavedPageNamedInChinese) {
     const auto refused = testing_support::RunProgram(MIYOUTONG_CLI, {"parse", missing});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.err.find("'" + missing + "'"), std::string::npos) << refused.err;
+}
+
+// The portable folder unpacked under a Chinese name: the launcher hands the service that path.
+TEST(ChineseNames, TheDemoServiceReadsARegionDatabaseInAFolderNamedInChinese) {
+    TempDirectory dir;
+    const std::filesystem::path folder = dir.path() / FilePath("觅友通 试用");
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path database = folder / "data.db";
+    std::filesystem::copy_file(MIYOUTONG_DATA_DB, database);
+
+    const auto served = testing_support::RunProgramWith(
+        MIYOUTONG_DEMO_SERVICE, {"--port", "0", "--data", Utf8Path(database)}, {}, {},
+        std::chrono::seconds(3));
+    EXPECT_TRUE(served.stopped) << served.err;
+    EXPECT_EQ(served.out.rfind("listening on 127.0.0.1:", 0), 0u) << served.out << served.err;
+
+    // A name that is not there is said back as it was given.
+    const std::string missing = Utf8Path(folder / FilePath("没有的.db"));
+    const auto refused =
+        testing_support::RunProgram(MIYOUTONG_DEMO_SERVICE, {"--port", "0", "--data", missing});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("database " + missing + ": "), std::string::npos) << refused.err;
 }
 
 void AddRow(MemoryControlSurface& controls, const std::string& id, const std::string& url) {

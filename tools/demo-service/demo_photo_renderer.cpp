@@ -132,6 +132,15 @@ std::string RenderMemberPhoto(const DemoMember& member) {
     return std::string(encoded.constData(), static_cast<std::size_t>(encoded.size()));
 }
 
+bool PhotosCanBeEncoded() {
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(Qt::white);
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    return pixel.save(&buffer, "JPG");
+}
+
 std::string PadPhoto(std::string jpeg, int minimumBytes) {
     constexpr std::size_t kMaxSegmentPayload = 65533;  // the length field counts itself
     if (jpeg.size() < 2 || jpeg.compare(0, 2, "\xFF\xD8") != 0 || minimumBytes <= 0 ||

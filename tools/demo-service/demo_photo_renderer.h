@@ -14,6 +14,9 @@ constexpr int kPhotoHeight = 125;
 // Empty when the image cannot be encoded.
 std::string RenderMemberPhoto(const DemoMember& member);
 
+// Whether JPEG files can be written here: without Qt's JPEG plugin every photo would be empty.
+bool PhotosCanBeEncoded();
+
 // The JPEG grown to at least `minimumBytes` by comment segments after its start marker: the
 // same picture, the size of a larger photo. Anything that is not a JPEG is returned as it is.
 std::string PadPhoto(std::string jpeg, int minimumBytes);

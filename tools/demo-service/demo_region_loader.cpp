@@ -38,7 +38,7 @@ std::optional<std::vector<DemoRegion>> LoadDemoRegions(const std::string& path,
     RegionDatabase database;
     if (!database.Open(path, kPassword)) {
         if (error != nullptr) {
-            *error = "cannot open the region database " + path;
+            *error = "cannot open the region database " + path + ": " + database.Failure();
         }
         return std::nullopt;
     }

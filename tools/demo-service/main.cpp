@@ -7,9 +7,15 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QString>
 
 #include "common/program_directory.h"
+#include "platform/console.h"
 #include "platform/server_socket.h"
+#include "tools/demo-service/demo_photo_renderer.h"
 #include "tools/demo-service/demo_region_loader.h"
 #include "tools/demo-service/demo_service.h"
 
@@ -48,8 +54,11 @@ int main(int argc, char** argv) {
     demo::DemoServiceOptions options;
     std::string dataPath = JoinPath(ExecutableDirectory(), "data.db");
 
+    // A folder named in Chinese reaches --data whole on Windows too.
+    const std::vector<std::string> args = Utf8Arguments(argc, argv);
+    argc = static_cast<int>(args.size());
     for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+        const std::string_view arg = args[i];
         if (arg == "--help" || arg == "-h") {
             PrintUsage(std::cout);
             return std::cout.flush() ? 0 : 1;
@@ -59,7 +68,7 @@ int main(int argc, char** argv) {
             PrintUsage(std::cerr);
             return 2;
         }
-        const std::string_view value = argv[++i];
+        const std::string_view value = args[++i];
         bool ok = true;
         if (arg == "--port") {
             ok = ReadNumber(value, port, 0, 65535);
@@ -86,6 +95,16 @@ int main(int argc, char** argv) {
     auto regions = demo::LoadDemoRegions(dataPath, &error);
     if (!regions) {
         std::cerr << "miyoutong-demo-service: " << error << "\n";
+        return 1;
+    }
+
+    // Without an application object Qt looks for its plugins only in its own folder: the
+    // portable folder keeps the JPEG writer in imageformats beside the program.
+    QCoreApplication::addLibraryPath(QString::fromStdString(ExecutableDirectory()));
+    if (!demo::PhotosCanBeEncoded()) {
+        std::cerr << "miyoutong-demo-service: cannot make JPEG photos: Qt's JPEG plugin "
+                     "(imageformats/qjpeg) is neither beside the program nor in Qt's plugin "
+                     "folder\n";
         return 1;
     }
 
