@@ -4,65 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "regions/catalogue/region_catalogue.h"
 #include "regions/catalogue/region_database.h"
 #include "regions/jet/jet_reader.h"
+#include "support/counted_allocations.h"
 #include "support/jet_test_file.h"
 #include "support/sanitizer_slowdown.h"
 #include "support/temp_directory.h"
-
-// Every allocation of this test through operator new, counted: the live bytes and their peak.
-namespace {
-
-std::atomic<std::size_t> g_liveBytes{0};
-std::atomic<std::size_t> g_peakBytes{0};
-constexpr std::size_t kSizeHeader = alignof(std::max_align_t);
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    void* block = std::malloc(size + kSizeHeader);
-    if (block == nullptr) {
-        throw std::bad_alloc();
-    }
-    *static_cast<std::size_t*>(block) = size;
-    const std::size_t live = g_liveBytes += size;
-    std::size_t peak = g_peakBytes.load();
-    while (live > peak && !g_peakBytes.compare_exchange_weak(peak, live)) {
-    }
-    return static_cast<char*>(block) + kSizeHeader;
-}
-
-// Not inlined: GCC would otherwise see the size header read before a block it knows the start of.
-[[gnu::noinline]] void operator delete(void* pointer) noexcept {
-    if (pointer != nullptr) {
-        char* block = static_cast<char*>(pointer) - kSizeHeader;
-        g_liveBytes -= *reinterpret_cast<std::size_t*>(block);
-        std::free(block);
-    }
-}
-
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete[](void* pointer) noexcept {
-    operator delete(pointer);
-}
-void operator delete(void* pointer, std::size_t) noexcept {
-    operator delete(pointer);
-}
-void operator delete[](void* pointer, std::size_t) noexcept {
-    operator delete(pointer);
-}
 
 namespace miyoutong {
 namespace {
@@ -82,15 +37,14 @@ struct ReadOutcome {
 // ends the test program, since the thread cannot be stopped.
 ReadOutcome ReadBounded(const std::string& what, const std::vector<unsigned char>& file) {
     std::future<ReadOutcome> outcome = std::async(std::launch::async, [&file] {
-        const std::size_t before = g_liveBytes.load();
-        g_peakBytes = before;
+        const std::size_t before = testing_support::StartAllocationPeak();
         ReadOutcome result;
         {
             JetReader reader;
             result.read = reader.Open(file) && reader.ReadTables().refused.empty();
             result.failure = reader.Failure();
         }
-        result.peakBytes = g_peakBytes.load() - before;
+        result.peakBytes = testing_support::AllocationPeak() - before;
         return result;
     });
     const auto bound = std::chrono::seconds(10 * testing_support::kSanitizerSlowdown);
