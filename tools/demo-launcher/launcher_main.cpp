@@ -11,9 +11,11 @@
 
 #include <string>
 
+#include "platform/paths.h"
 #include "platform/windows/wide_text.h"
 #include "tools/demo-launcher/child_job.h"
 #include "tools/demo-launcher/service_port.h"
+#include "web/url.h"
 
 namespace {
 
@@ -36,20 +38,6 @@ std::wstring SystemMessage(DWORD error) {
     std::wstring message = text != nullptr ? text : L"error " + std::to_wstring(error);
     LocalFree(text);
     return message;
-}
-
-std::wstring ProgramFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    return path.substr(0, path.find_last_of(L"\\/"));
 }
 
 std::wstring Quoted(const std::wstring& path) {
@@ -111,7 +99,8 @@ std::wstring TempFolder() {
 }
 
 int Launch() {
-    const int port = miyoutong::launcher::PortOf(MIYOUTONG_SEARCH_HOST);
+    // The port the window's fetches go to, read as they read it.
+    const int port = miyoutong::UrlPort(MIYOUTONG_SEARCH_HOST);
     const std::wstring portText = std::to_wstring(port);
     if (miyoutong::launcher::PortTaken(port)) {
         Say(L"端口 " + portText +
@@ -125,7 +114,7 @@ int Launch() {
         Say(L"无法为演示服务建立作业对象：" + SystemMessage(GetLastError()));
         return 1;
     }
-    const std::wstring folder = ProgramFolder();
+    const std::wstring folder = miyoutong::WideText(miyoutong::ExecutableDirectory());
     const std::wstring logPath = TempFolder() + L"miyoutong-demo-service.log";
     const HANDLE log = CreateServiceLog(logPath);
     if (log == INVALID_HANDLE_VALUE) {
