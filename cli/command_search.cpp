@@ -18,6 +18,7 @@
 #include "cli/photo_jobs.h"
 #include "cli/row_format.h"
 #include "controls/result_columns.h"
+#include "photos/photo_tally.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -221,7 +222,8 @@ public:
         if (const int code = InterruptExitCode(); code != 0) {
             return code;
         }
-        return writeFailed_ || pageFailures_.AnyFailed() || photosFailed_ > 0 || downloadNotStarted_
+        return writeFailed_ || pageFailures_.AnyFailed() || photoTally_.Failed() > 0 ||
+                       downloadNotStarted_
                    ? kFailure
                    : kSuccess;
     }
@@ -237,9 +239,11 @@ private:
             if (!pageFailures_.Count(fetch)) {
                 return true;
             }
+            // Nothing answering at the address ends the walk, --keep-going or not.
+            const bool goOn = options_.keepGoing && !pageFailures_.NothingAnswers();
             status_.Say("page " + std::to_string(fetch.page) + ": " + FetchFailureCause(fetch) +
-                        (options_.keepGoing ? " (going on)" : ""));
-            return options_.keepGoing;
+                        (goOn ? " (going on)" : ""));
+            return goOn;
         };
         hooks.rows = [this](int page, const std::vector<MemberTexts>& entries) {
             const std::size_t added = entries.size();
@@ -281,11 +285,11 @@ private:
         const std::optional<std::string> notStarted = DownloadPhotosInParallel(
             jobs, settings, stop,
             [&](size_t row, const PhotoResult& result) {
-                Apply(rows_[row], result);
+                const bool goOn = Apply(rows_[row], result);
                 ++finished;
                 progress();
                 WriteRows(row + 1);
-                return !writeFailed_ && result.outcome != PhotoResult::Outcome::WriteFailed;
+                return goOn && !writeFailed_;
             },
             progress);
         if (notStarted) {
@@ -296,29 +300,31 @@ private:
         photoSeconds_ = SecondsSince(start);
     }
 
-    void Apply(Row& row, const PhotoResult& result) {
-        using Outcome = PhotoResult::Outcome;
-        switch (result.outcome) {
-            case Outcome::Saved:
-            case Outcome::Kept:
-                ++(result.outcome == Outcome::Saved ? photosSaved_ : photosKept_);
-                row[kColumnSavedPath] = result.savedPath;
-                row[kColumnDownloadState] = Gbk("下载完成");
-                break;
-            case Outcome::Failed:
-            case Outcome::WriteFailed:
-                ++photosFailed_;
-                row[kColumnDownloadState] = Gbk("下载失败");
-                if (result.outcome == Outcome::WriteFailed) {
-                    // The folder cannot take photos: the rest would fail alike.
-                    StopCommand();
-                }
-                status_.Say("photo of member " + GbkToUtf8(row[kColumnMemberId]) + ": " +
-                            result.reason);
-                break;
-            case Outcome::NotRun:
-                break;
+    // Marks the row and counts its photo; false when the download should end here.
+    bool Apply(Row& row, const PhotoResult& result) {
+        const PhotoAttempt& attempt = result.attempt;
+        if (attempt.result == PhotoAttempt::Result::NotRun) {
+            return true;
         }
+        if (attempt.Failed()) {
+            row[kColumnDownloadState] = Gbk("下载失败");
+            status_.Say("photo of member " + GbkToUtf8(row[kColumnMemberId]) + ": " +
+                        AttemptFailureText(attempt));
+        } else {
+            row[kColumnSavedPath] = result.savedPath;
+            row[kColumnDownloadState] = Gbk("下载完成");
+        }
+        if (photoTally_.Count(attempt)) {
+            return true;
+        }
+        if (photoTally_.stop() == PhotoTally::Stop::NothingAnswers) {
+            status_.Say(std::to_string(kUnansweredPhotosToStop) +
+                        " photos in a row got no answer: the rest are not fetched");
+        } else {
+            status_.Say("the folder takes no photo: the rest are not fetched");
+        }
+        StopCommand();
+        return false;
     }
 
     // Writes the rows from the last one written up to `end`.
@@ -362,7 +368,10 @@ private:
         } else {
             std::snprintf(times, sizeof times, "%.1f s", totalSeconds);
         }
-        if (pageFailures_.AllFailed()) {
+        if (pageFailures_.NothingAnswers()) {
+            status_.Say("search failed: nothing answered at http://" + options_.host + ": " +
+                        pageFailures_.FirstCause());
+        } else if (pageFailures_.AllFailed()) {
             status_.Say("search failed: no result page could be fetched from http://" +
                         options_.host + ": " + pageFailures_.FirstCause());
         }
@@ -375,9 +384,9 @@ private:
         }
         line += "; " + std::to_string(rows_.size()) + " members";
         if (downloading_) {
-            line += "; photos " + std::to_string(photosSaved_) + " saved, " +
-                    std::to_string(photosFailed_) + " failed, " + std::to_string(photosKept_) +
-                    " skipped";
+            line += "; photos " + std::to_string(photoTally_.Saved()) + " saved, " +
+                    std::to_string(photoTally_.Failed()) + " failed, " +
+                    std::to_string(photoTally_.Kept()) + " skipped";
         }
         line += "; " + std::string(times);
         if (InterruptExitCode() != 0) {
@@ -400,7 +409,7 @@ private:
     PageFailures pageFailures_;
     std::size_t firstPageRows_ = 0;
     bool pageFiftyFiveFull_ = false;
-    int photosSaved_ = 0, photosFailed_ = 0, photosKept_ = 0;
+    PhotoTally photoTally_;
     bool downloadNotStarted_ = false;  // no photo thread could start
     double photoSeconds_ = 0;
 };

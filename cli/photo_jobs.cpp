@@ -1,10 +1,8 @@
 #include "cli/photo_jobs.h"
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -13,7 +11,6 @@
 #include <unordered_map>
 
 #include "images/whole_picture.h"
-#include "photos/photo_answer.h"
 #include "photos/photo_file_name.h"
 #include "photos/photo_store.h"
 #include "platform/paths.h"
@@ -23,8 +20,6 @@
 namespace miyoutong::cli {
 
 namespace {
-
-using Outcome = PhotoResult::Outcome;
 
 // A file left by an earlier run is kept only when it holds a whole picture.
 bool IsWholePictureFile(const std::string& path) {
@@ -45,49 +40,19 @@ PhotoResult FetchOne(const PhotoJob& job, const PhotoSettings& settings,
     PhotoResult result;
     const auto relativeName = PhotoRelativeNameIn(settings.folder, job.memberId);
     if (!relativeName) {
-        result.outcome = Outcome::Failed;
-        result.reason = "the member ID is not usable as a file name";
+        result.attempt.result = PhotoAttempt::Result::UnsafeId;
         return result;
     }
     const std::string path = PhotoPath(settings.directory, *relativeName);
     if (settings.skipExisting && IsWholePictureFile(path)) {
-        result.outcome = Outcome::Kept;
+        result.attempt.result = PhotoAttempt::Result::Kept;
+    } else {
+        result.attempt = FetchAndSavePhoto(job.url, path, settings.limits, halted);
+    }
+    const PhotoAttempt::Result done = result.attempt.result;
+    if (done == PhotoAttempt::Result::Saved || done == PhotoAttempt::Result::Kept) {
         result.relativeName = *relativeName;
         result.savedPath = SavedPath(settings.directory, *relativeName);
-        return result;
-    }
-    long status = 0;
-    bool complete = false;
-    FetchOptions options;
-    options.statusCode = &status;
-    options.complete = &complete;
-    options.failure = &result.reason;
-    options.shouldAbort = halted;
-    options.limits = settings.limits;
-    const Bytes photo = FetchBytes(job.url, options);
-    if (halted()) {
-        return {};
-    }
-    std::optional<std::string> fault;
-    if (!complete) {
-        result.outcome = Outcome::Failed;
-    } else if ((fault = PhotoAnswerFault(status, photo))) {
-        result.outcome = Outcome::Failed;
-        result.reason = *fault;
-    } else {
-        errno = 0;
-        if (SaveFileAtomically(path, photo)) {
-            result.outcome = Outcome::Saved;
-            result.relativeName = *relativeName;
-            result.savedPath = SavedPath(settings.directory, *relativeName);
-        } else {
-            const int error = errno;
-            result.outcome = Outcome::WriteFailed;
-            result.reason = "cannot save " + path;
-            if (error != 0) {
-                result.reason += std::string(": ") + std::strerror(error);
-            }
-        }
     }
     return result;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/stop_flag.h"
+#include "photos/photo_attempt.h"
 #include "web/fetch.h"
 
 namespace miyoutong::cli {
@@ -25,12 +26,10 @@ struct PhotoJob {
 };
 
 struct PhotoResult {
-    enum class Outcome { Saved, Kept, Failed, WriteFailed, NotRun };
-    Outcome outcome = Outcome::NotRun;
+    PhotoAttempt attempt;      // NotRun when the download ended before it
     std::string relativeName;  // "f/<id>.jpg" (GBK) when saved or kept
     std::string savedPath;     // the same below the download folder as given (GBK): it opens
                                // from where the command runs
-    std::string reason;        // why not, when failed
 };
 
 struct PhotoSettings {

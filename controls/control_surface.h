@@ -24,6 +24,7 @@ namespace miyoutong {
 inline constexpr int kMessageOk = 0;
 inline constexpr int kMessageOkCancel = 1;
 inline constexpr int kMessageIconError = 16;
+inline constexpr int kMessageIconWarning = 48;
 inline constexpr int kMessageIconInformation = 64;
 inline constexpr int kMessageResultOk = 0;
 inline constexpr int kMessageResultCancel = 1;

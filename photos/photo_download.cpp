@@ -6,12 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "common/program_directory.h"
 #include "controls/option_lock.h"
-#include "photos/photo_answer.h"
+#include "photos/photo_attempt.h"
 #include "photos/photo_file_name.h"
-#include "photos/photo_store.h"
+#include "photos/photo_report.h"
+#include "photos/photo_tally.h"
 #include "text/gbk.h"
-#include "web/fetch.h"
 
 namespace miyoutong {
 
@@ -23,23 +24,29 @@ struct RowPhoto {
     std::string url;
 };
 
+struct DownloadList {
+    std::string folder;  // "m" or "f"
+    std::vector<RowPhoto> photos;
+};
+
 // The list and the options stay locked while the download runs, so what it needs of the window
 // is read once, in one hand-off.
-std::vector<RowPhoto> ReadRows(ControlSurface& controls) {
-    std::vector<RowPhoto> photos;
-    controls.ReadTogether([&photos](ControlSurface& window) {
+DownloadList ReadRows(ControlSurface& controls) {
+    DownloadList list;
+    controls.ReadTogether([&list](ControlSurface& window) {
         const int gender = window.ComboSelection(Control::组合框_性别);
+        list.folder = PhotoFolder(gender).value_or("");
         const int rows = window.RowCount();
-        photos.reserve(static_cast<std::size_t>(std::max(rows, 0)));
+        list.photos.reserve(static_cast<std::size_t>(std::max(rows, 0)));
         for (int row = 0; row < rows; ++row) {
-            RowPhoto& photo = photos.emplace_back();
+            RowPhoto& photo = list.photos.emplace_back();
             photo.relativeName = PhotoRelativeName(gender, window.CellText(row, kColumnMemberId));
             if (photo.relativeName) {
                 photo.url = window.CellText(row, kColumnPhotoUrl);
             }
         }
     });
-    return photos;
+    return list;
 }
 
 // The marks of a row whose photo is done, under the name it was saved as (none when it was not).
@@ -54,45 +61,43 @@ WriteBatch RowMarks(int row, const std::optional<std::string>& savedName) {
     return marks;
 }
 
-// Fetches and saves one row's photo; true when the file now holds it.
-bool DownloadRowPhoto(const RowPhoto& photo, const std::string& programDirectory,
-                      const StopFlag& stop) {
+PhotoAttempt DownloadRowPhoto(const RowPhoto& photo, const std::string& programDirectory,
+                              const StopFlag& stop, const FetchLimits& limits) {
     if (!photo.relativeName) {
-        return false;
+        PhotoAttempt unsafe;
+        unsafe.result = PhotoAttempt::Result::UnsafeId;
+        return unsafe;
     }
-    long status = 0;
-    bool complete = false;
-    FetchOptions options;
-    options.statusCode = &status;
-    options.complete = &complete;
-    options.shouldAbort = [&stop] { return stop.load(); };
-    const Bytes bytes = FetchBytes(photo.url, options);
-    // A photo cut short (reset, stall, time bound) is no photo: it must not replace a whole one.
-    if (stop || !complete || PhotoAnswerFault(status, bytes)) {
-        return false;
-    }
-    return SaveFileAtomically(PhotoPath(programDirectory, *photo.relativeName), bytes);
+    return FetchAndSavePhoto(photo.url, PhotoPath(programDirectory, *photo.relativeName), limits,
+                             [&stop] { return stop.load(); });
 }
 
 }  // namespace
 
-void DownloadPhotos(ControlSurface& controls, const StopFlag& stop) {
-    const std::vector<RowPhoto> photos = ReadRows(controls);
+void DownloadPhotos(ControlSurface& controls, const StopFlag& stop, const FetchLimits& limits) {
+    const DownloadList list = ReadRows(controls);
     const std::string programDirectory = controls.ProgramDirectory();
-    for (std::size_t row = 0; row < photos.size() && !stop; ++row) {
-        const RowPhoto& photo = photos[row];
-        const bool saved = DownloadRowPhoto(photo, programDirectory, stop);
+    PhotoTally tally;
+    for (std::size_t row = 0; row < list.photos.size() && !stop; ++row) {
+        const RowPhoto& photo = list.photos[row];
+        const PhotoAttempt attempt = DownloadRowPhoto(photo, programDirectory, stop, limits);
         if (stop) {
             return;  // this photo's row stays as it was
         }
+        const bool saved = attempt.result == PhotoAttempt::Result::Saved;
         // The marks go to the window and the next photo's request goes out at once.
         controls.Post(RowMarks(static_cast<int>(row), saved ? photo.relativeName : std::nullopt));
         controls.HandlePendingEvents();
+        if (!tally.Count(attempt)) {
+            break;  // the rows after it keep their state
+        }
     }
     if (stop) {
         return;
     }
-    controls.ShowMessage(Gbk("相片下载完成"), kMessageIconInformation, Gbk("提示"));
+    const PhotoReport report = MakePhotoReport(tally, static_cast<int>(list.photos.size()),
+                                               JoinPath(programDirectory, list.folder));
+    controls.ShowMessage(report.text, report.icon, Gbk("提示"));
     SetOptionsLocked(controls, false);
 }
 

@@ -25,7 +25,8 @@ bool SameTerminal(int first, int second);
 // The width of the terminal behind `fd`; 0 when it is none.
 int TerminalColumns(int fd);
 // Whether the terminal behind `fd` takes the escape that clears to the end of the line
-// ("\033[K"); a classic Windows console shows it as text unless it could be switched to take it.
+// ("\033[K"); a classic Windows console shows it as text unless it could be switched to take it
+// (and it is switched back when the program ends).
 bool TerminalTakesLineClear(int fd);
 
 // Called once, on the first interrupt (Ctrl-C, SIGINT, SIGTERM, Ctrl-Break, the console closing),

@@ -4,6 +4,7 @@
 // the bytes as they are). These turn them into the file system's paths and back.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,9 @@ std::string Utf8Path(const std::filesystem::path& path);
 
 // The folder that holds the running executable, without a trailing separator.
 std::string ExecutableDirectory();
+
+// The file in the program's folder that starts the demo service with the window, where the
+// system has one: the Windows folder's double-click start (on Linux, scripts/run does that).
+std::optional<std::string> DemoLauncherFileName();
 
 }  // namespace miyoutong

@@ -1,5 +1,7 @@
 #include "search/page_failures.h"
 
+#include "web/fault_words.h"
+
 namespace miyoutong {
 
 std::string FetchFailureCause(const PageFetch& fetch) {
@@ -9,14 +11,23 @@ std::string FetchFailureCause(const PageFetch& fetch) {
     return fetch.failure;
 }
 
+std::string FetchFailureCauseGbk(const PageFetch& fetch) {
+    if (fetch.complete || fetch.failure.empty()) {
+        return FetchFailureGbk(FetchFault::None, fetch.status, {});
+    }
+    return FetchFailureGbk(fetch.fault, fetch.status, fetch.failure);
+}
+
 bool PageFailures::Count(const PageFetch& fetch) {
     ++attempted_;
+    if (fetch.Answered()) {
+        ++answered_;
+    }
     if (!fetch.Failed()) {
         return false;
     }
     if (failed_++ == 0) {
-        firstPage_ = fetch.page;
-        firstCause_ = FetchFailureCause(fetch);
+        first_ = fetch;
     }
     return true;
 }

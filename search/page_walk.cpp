@@ -15,6 +15,7 @@ void WalkPages(const RegexHolder& regex, const std::string& prefix, const StopFl
         options.statusCode = &fetch.status;
         options.complete = &fetch.complete;
         options.failure = &fetch.failure;
+        options.fault = &fetch.fault;
     }
     for (int page = 1; page <= kLastResultPage && !stop; ++page) {
         if (hooks.beforePage) {

@@ -22,8 +22,11 @@ struct PageFetch {
     long status = 0;        // 0 when no answer arrived
     bool complete = false;  // the whole answer arrived
     std::string failure;    // why not, when it did not
+    FetchFault fault = FetchFault::None;
     // Not a whole answer with a 2xx status: the page was not served as asked.
     bool Failed() const { return !complete || status < 200 || status >= 300; }
+    // An HTTP answer came, whole or not: something serves at the address.
+    bool Answered() const { return status != 0; }
 };
 
 struct PageWalkHooks {

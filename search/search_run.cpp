@@ -1,7 +1,11 @@
 #include "search/search_run.h"
 
+#include <filesystem>
+
+#include "common/program_directory.h"
 #include "controls/option_lock.h"
 #include "photos/photo_download.h"
+#include "platform/paths.h"
 #include "search/result_parser.h"
 #include "text/gbk.h"
 #include "web/url.h"
@@ -31,7 +35,8 @@ void RunSearch(ControlSurface& controls, const RegexHolder& regex, const StopFla
 }
 
 PageFailures FetchResultPages(ControlSurface& controls, const RegexHolder& regex,
-                              const std::string& prefix, const StopFlag& stop) {
+                              const std::string& prefix, const StopFlag& stop,
+                              const FetchLimits& limits) {
     ResultListState list = ReadResultListState(controls);
     PageFailures failures;
     PageWalkHooks hooks;
@@ -40,8 +45,9 @@ PageFailures FetchResultPages(ControlSurface& controls, const RegexHolder& regex
     };
     hooks.afterFetch = [&failures](const PageFetch& fetch) {
         failures.Count(fetch);
-        return true;
+        return !failures.NothingAnswers();
     };
+    hooks.limits = limits;
     WalkPages(regex, prefix, stop, hooks);
     return failures;
 }
@@ -53,10 +59,32 @@ std::string SiteOf(const std::string& url) {
     return url.substr(0, url.size() - UrlObject(url).size());
 }
 
-std::string SearchFailedText(const PageFailures& failures, const std::string& prefix) {
-    return Gbk("搜索失败：" + std::to_string(failures.Failed()) +
-               " 个结果页都未能取得，没有找到任何会员。\n地址：") +
-           SiteOf(prefix) + Gbk("\n原因：") + failures.FirstCause();
+// Where the demo service is expected (the address is the machine's own) and the folder holds the
+// file that starts it with the window, the line that names that file.
+std::string DemoStartLine(const std::string& prefix, const std::string& programDirectory) {
+    const std::string host = UrlHost(prefix);
+    const std::optional<std::string> launcher = DemoLauncherFileName();
+    std::error_code error;
+    if (!launcher || (host != "127.0.0.1" && host != "localhost") ||
+        !std::filesystem::is_regular_file(FilePath(JoinPath(programDirectory, *launcher)), error)) {
+        return {};
+    }
+    return Gbk("\n演示服务没有运行：请关闭本窗口，双击程序文件夹里的 " + *launcher +
+               "，它会启动演示服务和本程序。");
+}
+
+std::string SearchFailedText(const PageFailures& failures, const std::string& prefix,
+                             const std::string& programDirectory) {
+    const std::string what = failures.NothingAnswers()
+                                 ? "搜索失败：搜索服务没有应答，没有找到任何会员。"
+                                 : "搜索失败：" + std::to_string(failures.Failed()) +
+                                       " 个结果页都未能取得，没有找到任何会员。";
+    std::string text =
+        Gbk(what + "\n地址：") + SiteOf(prefix) + Gbk("\n原因：") + failures.FirstCauseGbk();
+    if (failures.NothingAnswers()) {
+        text += DemoStartLine(prefix, programDirectory);
+    }
+    return text;
 }
 
 std::string CompletionText(const PageFailures& failures) {
@@ -64,7 +92,7 @@ std::string CompletionText(const PageFailures& failures) {
     if (failures.AnyFailed()) {
         text += Gbk("\n有 " + std::to_string(failures.Failed()) + " 个结果页未能取得（第一个是第 " +
                     std::to_string(failures.FirstFailedPage()) + " 页）：") +
-                failures.FirstCause();
+                failures.FirstCauseGbk();
     }
     return text;
 }
@@ -72,13 +100,14 @@ std::string CompletionText(const PageFailures& failures) {
 }  // namespace
 
 void WalkResultPages(ControlSurface& controls, const RegexHolder& regex, const std::string& prefix,
-                     const StopFlag& stop) {
-    const PageFailures failures = FetchResultPages(controls, regex, prefix, stop);
+                     const StopFlag& stop, const FetchLimits& limits) {
+    const PageFailures failures = FetchResultPages(controls, regex, prefix, stop, limits);
     if (stop) {
         return;
     }
     if (failures.AllFailed()) {
-        controls.ShowMessage(SearchFailedText(failures, prefix), kMessageIconError, Gbk("提示"));
+        controls.ShowMessage(SearchFailedText(failures, prefix, controls.ProgramDirectory()),
+                             kMessageIconError, Gbk("提示"));
         if (!stop) {
             SetOptionsLocked(controls, false);
         }
@@ -89,7 +118,7 @@ void WalkResultPages(ControlSurface& controls, const RegexHolder& regex, const s
         return;
     }
     if (controls.CheckState(Control::选择框2) == 1) {
-        DownloadPhotos(controls, stop);
+        DownloadPhotos(controls, stop, limits);
     } else {
         SetOptionsLocked(controls, false);
     }

@@ -26,14 +26,18 @@ void RunSearch(ControlSurface& controls, const RegexHolder& regex,
 
 // The page loop of WalkResultPages alone: WalkPages with every page's rows appended to the result
 // list as soon as the page is parsed, handed to the window without waiting for it. A page that
-// cannot be fetched is counted and the walk goes on, without a retry.
+// cannot be fetched is counted and the walk goes on, without a retry, once the service has
+// answered; while nothing has answered, the first page that gets no answer ends the walk.
 PageFailures FetchResultPages(ControlSurface& controls, const RegexHolder& regex,
-                              const std::string& prefix, const StopFlag& stop = NeverStop());
+                              const std::string& prefix, const StopFlag& stop = NeverStop(),
+                              const FetchLimits& limits = {});
 
 // FetchResultPages, then shows the completion message and either downloads the photos or
 // unlocks the options. When no page could be fetched at all, it says that the search failed
-// instead, and unlocks. With `stop` set it ends at once, without messages.
+// instead (with the cause in the window's words and the address), and unlocks. `limits` bound
+// every fetch, the pages' and the photos' (tests shorten them). With `stop` set it ends at once,
+// without messages.
 void WalkResultPages(ControlSurface& controls, const RegexHolder& regex, const std::string& prefix,
-                     const StopFlag& stop = NeverStop());
+                     const StopFlag& stop = NeverStop(), const FetchLimits& limits = {});
 
 }  // namespace miyoutong

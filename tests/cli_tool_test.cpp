@@ -387,10 +387,19 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
          {1,
           {kHeader},
           {"page 1: Couldn't connect to server",
-           "search failed: no result page could be fetched from http://" + refusingHost +
+           "search failed: nothing answered at http://" + refusingHost +
                ": Couldn't connect to server",
            "0 pages fetched, 1 failed (the first, page 1: Couldn't connect to server)"},
           {},
+          1}},
+        {"nothing answering ends even --keep-going",
+         {"search", "--host", refusingHost, "--gender", "1", "--keep-going"},
+         {},
+         {1,
+          {kHeader},
+          {"page 1: Couldn't connect to server\n", "search failed: nothing answered at",
+           "0 pages fetched, 1 failed"},
+          {"going on"},
           1}},
         {"unresolved name",
          {"search", "--host", "no-such-host.invalid", "--gender", "1"},
@@ -530,10 +539,29 @@ TEST_F(CliToolTest, CasesOfArgumentsExitCodesAndMessages) {
         {"folder cannot be written",
          with({"--download", "{dir}"}),
          Pages(1),
-         {1, {"\t下载失败\t\n"}, {"cannot save"}},
+         {1,
+          {"\t下载失败\t\n", "\t等待下载\t\n"},
+          {"cannot create a file in ", "the folder takes no photo: the rest are not fetched",
+           "photos 0 saved, 1 failed"},
+          {},
+          21},
          GoodPhoto,
          [](const TempDirectory& dir) {
              testing_support::WriteWholeFile(dir.path() / "f", "a file");
+         }},
+        {"photos without an answer end the download",
+         with({"--download", "{dir}", "--jobs", "1"}),
+         Pages(1),
+         {1,
+          {"\t下载完成\t{dir}{/}f{/}104.jpg\n", "\t下载失败\t\n", "\t等待下载\t\n"},
+          {"3 photos in a row got no answer: the rest are not fetched", "photos 5 saved, 3 failed"},
+          {},
+          21},
+         [](ScriptedConnection& c, int id) {
+             // The service gone after the fifth photo: the connection closes unanswered.
+             if (id < 105) {
+                 c.Send(ScriptedResponse(200, PhotoBytes(id)));
+             }
          }},
         {"skip existing",
          with({"--download", "{dir}", "--skip-existing"}),

@@ -107,10 +107,13 @@ protected:
     }
 
     // The next showing of the message box with `text`.
+    // A message that starts with `text` (the download's goes on with its counts).
     testing::AssertionResult WaitForMessage(const std::string& text) {
         const auto shown = [&] {
             const auto texts = answerer_->Texts();
-            return std::count(texts.begin(), texts.end(), text) > messagesSeen_[text];
+            return std::count_if(texts.begin(), texts.end(), [&](const std::string& shownText) {
+                       return shownText.rfind(text, 0) == 0;
+                   }) > messagesSeen_[text];
         };
         const auto result = WaitUntil(shown, "the message \"" + text + "\"", 20s);
         messagesSeen_[text] += result ? 1 : 0;
@@ -228,6 +231,15 @@ void EndToEndTest::SearchesAndPreviews(MainWindow& window, QtControlSurface& con
         EXPECT_EQ(saved, FetchBytes(controls.CellText(row, kColumnPhotoUrl))) << file;
     }
     EXPECT_GT(failed, 0) << "the service makes a few photos fail";
+    // The closing box says so, with the numbers the rows show.
+    const std::string closing = answerer_->Texts().back();
+    EXPECT_EQ(closing.rfind(std::string(kDownloadDone) + "，但有 " + std::to_string(failed) +
+                                " 张相片未能下载。\n已保存 " +
+                                std::to_string(controls.RowCount() - failed) + " 张，未能下载 " +
+                                std::to_string(failed) + " 张。\n",
+                            0),
+              0u)
+        << closing;
 
     // Preview of a saved photo: read from its file, no request. Every photo request so
     // far (one download per row, one fetch here per saved photo) is logged first.

@@ -379,6 +379,56 @@ TEST(FetchBody, UnansweredConnectEndsAtTheConnectTimeout) {
     EXPECT_EQ(headers, std::string(1024, ' '));
 }
 
+// The kind of a failure decides the words the window says and whether anything answered: each
+// kind from a real peer that fails that way.
+TEST(FetchBody, FailureNamesItsKind) {
+    testing_support::RefusingPort refusing;
+    testing_support::UnansweredPort unanswered;
+    RawHttpServer silent([](RawConnection& connection) {
+        connection.ReadRequest();
+        connection.WaitForClientClose(10s);
+    });
+    RawHttpServer hangsUp([](RawConnection& connection) {
+        connection.ReadRequest();
+        connection.Close();
+    });
+    RawHttpServer cutShort(
+        RawHttpServer::Reply("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc"));
+    RawHttpServer notFound(RawHttpServer::Reply(HttpResponse(404, "gone")));
+    RawHttpServer whole(RawHttpServer::Reply(HttpResponse(200, "whole")));
+    const auto port = [](int port) { return "http://127.0.0.1:" + std::to_string(port) + "/"; };
+    struct Case {
+        const char* name;
+        std::string url;
+        FetchFault fault;
+        long status;
+    } cases[] = {
+        {"refused", port(refusing.Port()), FetchFault::Refused, 0},
+        {"connect unanswered", port(unanswered.Port()), FetchFault::TimedOut, 0},
+        {"silent after the request", silent.Url(), FetchFault::TimedOut, 0},
+        {"closed without an answer", hangsUp.Url(), FetchFault::Reset, 0},
+        {"body cut short", cutShort.Url(), FetchFault::CutShort, 200},
+        {"error status, whole", notFound.Url(), FetchFault::None, 404},
+        {"whole", whole.Url(), FetchFault::None, 200},
+        {"no server named", "http://127.0.0.1:0/a", FetchFault::Other, 0},
+    };
+    for (const Case& c : cases) {
+        FetchFault fault = FetchFault::Other;
+        long status = -1;
+        std::string failure = "unset";
+        FetchOptions options;
+        options.limits = ShortLimits();
+        options.limits.connectTimeoutMs = 300;
+        options.fault = &fault;
+        options.statusCode = &status;
+        options.failure = &failure;
+        FetchBytes(c.url, options);
+        EXPECT_EQ(fault, c.fault) << c.name << ": " << failure;
+        EXPECT_EQ(status, c.status) << c.name;
+        EXPECT_EQ(failure.empty(), c.fault == FetchFault::None) << c.name << ": " << failure;
+    }
+}
+
 TEST(FetchBody, AddressThatNamesNoServerIsNotFetched) {
     const char* urls[] = {
         "http://127.0.0.1:0/a", "http://127.0.0.1:70000/a", "http://127.0.0.1:-80/a",

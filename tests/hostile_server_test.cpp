@@ -266,7 +266,9 @@ protected:
                                                std::to_string(firstFailedPage) + " 页）：");
             EXPECT_EQ(messages[0].text.rfind(completion + failedLine, 0), 0u) << messages[0].text;
         }
-        EXPECT_EQ(messages[1].text, Gbk("相片下载完成"));
+        // The download walked to its end (how many photos it saved is each test's to check).
+        EXPECT_EQ(messages[1].text.rfind(Gbk("相片下载完成"), 0), 0u)
+            << GbkToUtf8(messages[1].text);
     }
 
     // The walk over a site none of whose pages could be fetched: it says it failed, downloads
@@ -519,8 +521,9 @@ const std::vector<RawMember> kBigEntries = {{"big1", ""}, {"big2", ""}, {"big3",
 struct PageCase {
     std::string label;
     std::function<Behaviour(const HostileSite& site)> hostile;
-    bool everyPage = false;                      // else only page 1 misbehaves
-    bool pageOneFails = true;                    // a page whose fetch is counted as failed
+    bool everyPage = false;      // else only page 1 misbehaves
+    bool pageOneFails = true;    // a page whose fetch is counted as failed
+    bool pageOneAnswers = true;  // with no HTTP answer on page 1 the walk ends there
     std::vector<std::string> firstPageIds = {};  // rows page 1 still gives
 };
 
@@ -532,7 +535,9 @@ void PrintTo(const PageCase& c, std::ostream* out) {
 class HostilePageTest : public HostileWalkTest, public ::testing::WithParamInterface<PageCase> {};
 
 // Page 1 misbehaves, page 2 is an ordinary page with two members, page 3 says there are no more;
-// or every page misbehaves and the walk runs to its last page with nothing found.
+// or every page misbehaves and the walk runs to its last page with nothing found. A page 1 that
+// brings no HTTP answer at all (bytes that are not HTTP) ends the walk there: nothing serves at
+// that address.
 TEST_P(HostilePageTest, WalkEndsWithWhatTheGoodPagesHold) {
     const PageCase& c = GetParam();
     std::map<std::string, Behaviour> photos;
@@ -549,6 +554,15 @@ TEST_P(HostilePageTest, WalkEndsWithWhatTheGoodPagesHold) {
         },
         photos);
 
+    if (!c.pageOneAnswers) {
+        const std::vector<ShownMessage> messages = WalkMessages(site);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text.rfind(Gbk("搜索失败：搜索服务没有应答"), 0), 0u)
+            << GbkToUtf8(messages[0].text);
+        EXPECT_EQ(ListedIds(), std::vector<std::string>{});
+        EXPECT_EQ(site.PageHits(), 1);
+        return;
+    }
     if (c.everyPage) {
         WalkFailing(site);
     } else {
@@ -594,7 +608,8 @@ INSTANTIATE_TEST_SUITE_P(
             .label = "PageResetMidBody",
             .hostile = [](const HostileSite& s) { return ResetMidBody(PageWith(kBigEntries, s)); }},
         PageCase{.label = "GarbageInsteadOfHttp",
-                 .hostile = [](const HostileSite&) { return Garbage(); }},
+                 .hostile = [](const HostileSite&) { return Garbage(); },
+                 .pageOneAnswers = false},
         PageCase{
             .label = "RedirectLoop",
             .hostile = [](const HostileSite& s) { return RedirectLoop(s.PagePrefix() + "1"); }},
@@ -602,7 +617,8 @@ INSTANTIATE_TEST_SUITE_P(
                  .hostile = [](const HostileSite&) { return HugeHeaderBlock(10 * kMiB); }},
         PageCase{.label = "GarbageOnEveryPage",
                  .hostile = [](const HostileSite&) { return Garbage(); },
-                 .everyPage = true},
+                 .everyPage = true,
+                 .pageOneAnswers = false},
         PageCase{.label = "RedirectLoopOnEveryPage",
                  .hostile = [](const HostileSite& s) { return RedirectLoop(s.PagePrefix() + "1"); },
                  .everyPage = true},

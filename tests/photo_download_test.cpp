@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "controls/memory_control_surface.h"
 #include "controls/option_lock.h"
@@ -11,6 +12,7 @@
 #include "support/http_test_server.h"
 #include "support/jpeg_photo.h"
 #include "support/loopback_listener.h"
+#include "support/raw_http_server.h"
 #include "support/shown_path.h"
 #include "support/temp_directory.h"
 #include "text/gbk.h"
@@ -32,6 +34,13 @@ std::string FileText(const std::filesystem::path& path) {
 
 class PhotoDownloadTest : public ::testing::Test {
 protected:
+    static void SelectWomen(MemoryControlSurface& controls) {
+        controls.ComboAddItem(Control::组合框_性别, Gbk("请选择"), -1);
+        controls.ComboAddItem(Control::组合框_性别, Gbk("男"), 0);
+        controls.ComboAddItem(Control::组合框_性别, Gbk("女"), 1);
+        controls.ComboSelect(Control::组合框_性别, 2);
+    }
+
     void SetUp() override {
         auto& s = server_.server();
         s.Get(R"(/photo/(\w+)\.jpg)",
@@ -63,10 +72,7 @@ protected:
         });
         server_.Start();
         controls_.SetProgramDirectory(dir_.str());
-        controls_.ComboAddItem(Control::组合框_性别, Gbk("请选择"), -1);
-        controls_.ComboAddItem(Control::组合框_性别, Gbk("男"), 0);
-        controls_.ComboAddItem(Control::组合框_性别, Gbk("女"), 1);
-        controls_.ComboSelect(Control::组合框_性别, 2);
+        SelectWomen(controls_);
         SetOptionsLocked(controls_, true);
     }
 
@@ -78,16 +84,33 @@ protected:
         controls_.SetCellText(row, kColumnDownloadState, Gbk("等待下载"));
     }
 
-    void ExpectFinished() { ExpectFinishedOn(controls_); }
+    std::string Folder() const { return dir_.str() + kPathSeparator + "f"; }
 
-    static void ExpectFinishedOn(MemoryControlSurface& controls) {
-        const auto messages = controls.Messages();
+    // The closing message (text and icon), and the options unlocked.
+    void ExpectClosedWith(const std::string& text, int icon) {
+        const auto messages = controls_.Messages();
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, Gbk("相片下载完成"));
+        EXPECT_EQ(GbkToUtf8(messages[0].text), text);
         EXPECT_EQ(messages[0].caption, Gbk("提示"));
-        EXPECT_EQ(messages[0].flags, kMessageIconInformation);
-        EXPECT_TRUE(controls.IsEnabled(Control::按钮1));
-        EXPECT_TRUE(controls.IsEnabled(Control::组合框_性别));
+        EXPECT_EQ(messages[0].flags, icon);
+        EXPECT_TRUE(controls_.IsEnabled(Control::按钮1));
+        EXPECT_TRUE(controls_.IsEnabled(Control::组合框_性别));
+    }
+
+    // Every photo saved: the system's text first, then how many and where.
+    void ExpectFinished(int saved) {
+        ExpectClosedWith(
+            "相片下载完成\n已保存 " + std::to_string(saved) + " 张。\n文件夹：" + Folder(),
+            kMessageIconInformation);
+    }
+
+    // The download ended early: the photos before the fault are whole, the rows after it keep
+    // their state.
+    void ExpectRowsLeftWaiting(int from) {
+        for (int row = from; row < controls_.RowCount(); ++row) {
+            EXPECT_EQ(controls_.CellText(row, kColumnDownloadState), Gbk("等待下载")) << row;
+            EXPECT_EQ(controls_.CellText(row, kColumnSavedPath), "") << row;
+        }
     }
 
     HttpTestServer server_;
@@ -153,7 +176,12 @@ TEST_F(PhotoDownloadTest, FailedFetchesAreMarkedAndNeverDestroyASavedPhoto) {
     EXPECT_EQ(controls_.CellText(failed + 1, kColumnDownloadState), Gbk("下载完成"));
     EXPECT_EQ(FileText(dir_.path() / "f" / "status299.jpg"), Photo("status"));
     EXPECT_EQ(dir_.Files().size(), std::size(failures) + 2) << "no temporary file is left behind";
-    ExpectFinished();
+    // Two unanswered in a row (refused, no address) do not end the download; the first reason
+    // is the first row's.
+    ExpectClosedWith(
+        "相片下载完成，但有 7 张相片未能下载。\n已保存 2 张，未能下载 7 张。\n文件夹：" + Folder() +
+            "\n第一个原因：服务器回答了 HTTP 状态 404",
+        kMessageIconWarning);
 }
 
 TEST_F(PhotoDownloadTest, UnsafeMemberIdsWriteNothing) {
@@ -169,7 +197,10 @@ TEST_F(PhotoDownloadTest, UnsafeMemberIdsWriteNothing) {
     }
     EXPECT_TRUE(dir_.Files().empty());
     EXPECT_EQ(server_.TotalHits(), 0);
-    ExpectFinished();
+    ExpectClosedWith(
+        "相片下载失败：没有一张相片保存下来。\n已保存 0 张，未能下载 7 张。\n文件夹：" + Folder() +
+            "\n第一个原因：会员ID不能用作文件名",
+        kMessageIconError);
 }
 
 TEST_F(PhotoDownloadTest, MissingFoldersAreCreated) {
@@ -179,10 +210,148 @@ TEST_F(PhotoDownloadTest, MissingFoldersAreCreated) {
     EXPECT_EQ(FileText(dir_.path() / "f" / "7.jpg"), Photo("x7"));
 }
 
+// A folder that takes no photo fails every save alike: the download ends at the first one and
+// says where and why, instead of walking on and calling it done.
+TEST_F(PhotoDownloadTest, FolderThatTakesNoPhotoEndsTheDownloadAtTheFirstPhoto) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& programFolder)> spoil;
+        std::string programFolder;  // below the test's folder
+        std::string reasonStart;
+    } cases[] = {
+        {"a file where the photo folder should be",
+         [](const std::filesystem::path& folder) {
+             std::filesystem::create_directories(folder);
+             std::ofstream(folder / "f") << "not a folder";
+         },
+         "program", "原因：无法在文件夹 "},
+        {"the program folder below a file",
+         [](const std::filesystem::path& folder) {
+             std::ofstream(folder.parent_path()) << "not a folder";
+         },
+         "file/program", "原因：无法在文件夹 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        const std::filesystem::path programFolder = dir.path() / c.programFolder;
+        c.spoil(programFolder);
+        MemoryControlSurface controls;
+        controls.SetProgramDirectory(Utf8Path(programFolder));
+        SelectWomen(controls);
+        SetOptionsLocked(controls, true);
+        for (int row = 0; row < 4; ++row) {
+            controls.InsertRow(row, std::to_string(row));
+            controls.SetCellText(row, kColumnMemberId, std::to_string(row));
+            controls.SetCellText(row, kColumnPhotoUrl, server_.Url("/photo/p.jpg"));
+            controls.SetCellText(row, kColumnDownloadState, Gbk("等待下载"));
+        }
+        const int hitsBefore = server_.TotalHits();
+
+        DownloadPhotos(controls);
+
+        EXPECT_EQ(server_.TotalHits() - hitsBefore, 1) << "no photo fetched after the fault";
+        EXPECT_EQ(controls.CellText(0, kColumnDownloadState), Gbk("下载失败"));
+        for (int row = 1; row < 4; ++row) {
+            EXPECT_EQ(controls.CellText(row, kColumnDownloadState), Gbk("等待下载")) << row;
+        }
+        const auto messages = controls.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        const std::string text = GbkToUtf8(messages[0].text);
+        const std::string folder = Utf8Path(programFolder) + kPathSeparator + "f";
+        EXPECT_EQ(
+            text.rfind("相片下载中止：相片无法保存到文件夹里。\n已保存 0 张，未能下载 1 张，还有 "
+                       "3 张没有下载。\n文件夹：" +
+                           folder + "\n" + c.reasonStart,
+                       0),
+            0u)
+            << text;
+        EXPECT_NE(text.find("Program Files"), std::string::npos) << "what to do about it";
+        EXPECT_EQ(messages[0].flags, kMessageIconError);
+        EXPECT_TRUE(controls.IsEnabled(Control::按钮1));
+    }
+}
+
+// Requests that get no answer at all, several in a row, mean the service has gone: the download
+// ends there. Rows: s = a photo served, x = refused, n = no answer until the time limit, 4 = 404.
+TEST_F(PhotoDownloadTest, UnansweredPhotosInARowEndTheDownload) {
+    testing_support::RefusingPort refusing;
+    testing_support::RawHttpServer silent([](testing_support::RawConnection& connection) {
+        connection.ReadRequest();
+        connection.WaitForClientClose(std::chrono::seconds(10));
+    });
+    struct Case {
+        std::string rows;
+        int attempted;  // rows with a photo fetched before the end
+        std::string headline;
+        std::string reason;
+    } cases[] = {
+        {"ssxxxs", 5, "相片下载中止：连续 3 张相片都没有得到服务器的应答。",
+         "原因：无法连接到服务器（Couldn't connect to server）"},
+        {"snxnss", 4, "相片下载中止：连续 3 张相片都没有得到服务器的应答。",
+         "原因：服务器在时限内没有应答（no data arrived for 300 ms）"},
+        {"xnnn", 3, "相片下载中止：连续 3 张相片都没有得到服务器的应答。",
+         "原因：服务器在时限内没有应答（no data arrived for 300 ms）"},
+        // An answer between them, even an error, shows someone is there.
+        {"xx4xxs", 6, "相片下载完成，但有 5 张相片未能下载。",
+         "第一个原因：无法连接到服务器（Couldn't connect to server）"},
+    };
+    FetchLimits limits;
+    limits.stallTimeoutMs = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        TempDirectory dir;
+        MemoryControlSurface controls;
+        controls.SetProgramDirectory(dir.str());
+        SelectWomen(controls);
+        SetOptionsLocked(controls, true);
+        for (int row = 0; row < static_cast<int>(c.rows.size()); ++row) {
+            const char kind = c.rows[static_cast<std::size_t>(row)];
+            const std::string url =
+                kind == 's'   ? server_.Url("/photo/p" + std::to_string(row) + ".jpg")
+                : kind == 'x' ? "http://127.0.0.1:" + std::to_string(refusing.Port()) + "/p.jpg"
+                : kind == 'n' ? silent.Url("/p.jpg")
+                              : server_.Url("/missing.jpg");
+            controls.InsertRow(row, std::to_string(row));
+            controls.SetCellText(row, kColumnMemberId, std::to_string(row));
+            controls.SetCellText(row, kColumnPhotoUrl, url);
+            controls.SetCellText(row, kColumnDownloadState, Gbk("等待下载"));
+        }
+
+        DownloadPhotos(controls, NeverStop(), limits);
+
+        int saved = 0;
+        for (int row = 0; row < static_cast<int>(c.rows.size()); ++row) {
+            const char kind = c.rows[static_cast<std::size_t>(row)];
+            const std::string state = GbkToUtf8(controls.CellText(row, kColumnDownloadState));
+            if (row >= c.attempted) {
+                EXPECT_EQ(state, "等待下载") << row;
+            } else if (kind == 's') {
+                EXPECT_EQ(state, "下载完成") << row;
+                EXPECT_EQ(FileText(dir.path() / "f" / (std::to_string(row) + ".jpg")),
+                          Photo("p" + std::to_string(row)));
+                ++saved;
+            } else {
+                EXPECT_EQ(state, "下载失败") << row;
+            }
+        }
+        const auto messages = controls.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        const std::string text = GbkToUtf8(messages[0].text);
+        EXPECT_EQ(text.rfind(c.headline + "\n已保存 " + std::to_string(saved) + " 张", 0), 0u)
+            << text;
+        EXPECT_NE(text.find("\n" + c.reason), std::string::npos) << text;
+        EXPECT_EQ(messages[0].flags, static_cast<int>(c.rows.size()) == c.attempted
+                                         ? kMessageIconWarning
+                                         : kMessageIconError);
+        EXPECT_TRUE(controls.IsEnabled(Control::按钮1));
+    }
+}
+
 TEST_F(PhotoDownloadTest, EmptyListStillTellsTheUserAndUnlocks) {
     DownloadPhotos(controls_);
     EXPECT_EQ(server_.TotalHits(), 0);
-    ExpectFinished();
+    ExpectFinished(0);
 }
 
 TEST_F(PhotoDownloadTest, KRowsMakeKFetchesAndOneMessage) {
@@ -192,7 +361,7 @@ TEST_F(PhotoDownloadTest, KRowsMakeKFetchesAndOneMessage) {
     DownloadPhotos(controls_);
     EXPECT_EQ(server_.TotalHits(), 6);
     EXPECT_EQ(dir_.Files().size(), 6u);
-    ExpectFinished();
+    ExpectFinished(6);
 }
 
 TEST_F(PhotoDownloadTest, StopEndsTheDownloadSilently) {

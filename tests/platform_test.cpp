@@ -1,5 +1,6 @@
-// The platform seam on the system it was built for: Chinese file names, a file made only where
-// nothing is, a replace over an existing file, and reading regular files only.
+// The platform seam on the system it was built for: Chinese file names, a folder made, a file made
+// only where nothing is, a replace over an existing file, reading regular files only, and the
+// system's own reason when one of them fails.
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,32 @@ TEST(Platform, NewFileTellsWhyItCouldNotBeMade) {
     WriteNew(there, "old");
     EXPECT_EQ(NewFile(there).outcome(), NewFile::Outcome::Exists);
     EXPECT_EQ(ContentOf(there), "old");
-    EXPECT_EQ(NewFile(temp.path() / "missing" / "x.txt").outcome(), NewFile::Outcome::NoFolder);
+    const NewFile missing(temp.path() / "missing" / "x.txt");
+    EXPECT_EQ(missing.outcome(), NewFile::Outcome::NoFolder);
+    EXPECT_TRUE(IsMissingFolder(missing.error())) << missing.error().message;
+    // A file where the folder should be: the system's reason, not a missing folder.
+    const NewFile underFile(there / "x.txt");
+    EXPECT_EQ(underFile.outcome(), NewFile::Outcome::Failed);
+    EXPECT_NE(underFile.error().code, 0);
+    EXPECT_FALSE(underFile.error().message.empty());
+    EXPECT_FALSE(IsMissingFolder(underFile.error()));
+}
+
+TEST(Platform, MakeFolderMakesOneOrFindsOneThere) {
+    TempDirectory temp;
+    SystemError error;
+    EXPECT_TRUE(MakeFolder(temp.path() / "照片", error));
+    EXPECT_TRUE(std::filesystem::is_directory(temp.path() / "照片"));
+    EXPECT_TRUE(MakeFolder(temp.path() / "照片", error)) << "a folder there already is fine";
+
+    EXPECT_FALSE(MakeFolder(temp.path() / "a" / "b", error));
+    EXPECT_TRUE(IsMissingFolder(error)) << error.message;
+
+    WriteNew(temp.path() / "file", "");
+    error = {};
+    EXPECT_FALSE(MakeFolder(temp.path() / "file", error));
+    EXPECT_NE(error.code, 0);
+    EXPECT_FALSE(IsMissingFolder(error)) << error.message;
 }
 
 TEST(Platform, RenameReplacingTakesThePlaceOfAnExistingFile) {
@@ -60,10 +86,13 @@ TEST(Platform, RenameReplacingTakesThePlaceOfAnExistingFile) {
     const auto part = temp.path() / ".target.jpg.part";
     WriteNew(target, "old");
     WriteNew(part, "new");
-    ASSERT_TRUE(RenameReplacing(part, target));
+    SystemError error;
+    ASSERT_TRUE(RenameReplacing(part, target, error)) << error.message;
     EXPECT_EQ(ContentOf(target), "new");
     EXPECT_FALSE(std::filesystem::exists(part));
-    EXPECT_FALSE(RenameReplacing(temp.path() / "gone", target));
+    EXPECT_FALSE(RenameReplacing(temp.path() / "gone", target, error));
+    EXPECT_NE(error.code, 0);
+    EXPECT_FALSE(error.message.empty());
 }
 
 TEST(Platform, ReadRegularFileRefusesWhatIsNotOne) {

@@ -2,16 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
 #include "controls/memory_control_surface.h"
 #include "controls/option_lock.h"
+#include "platform/paths.h"
 #include "search/search_worker.h"
 #include "support/http_test_server.h"
 #include "support/jpeg_photo.h"
 #include "support/loopback_listener.h"
+#include "support/raw_http_server.h"
 #include "support/result_page.h"
 #include "support/shown_path.h"
 #include "support/temp_directory.h"
@@ -20,8 +23,11 @@
 namespace miyoutong {
 namespace {
 
+using testing_support::HttpResponse;
 using testing_support::HttpTestServer;
 using testing_support::MemberEntry;
+using testing_support::RawConnection;
+using testing_support::RawHttpServer;
 
 const char kSearchPath[] = "/search/getfastmdata.jsps";
 
@@ -162,21 +168,92 @@ TEST_F(SearchRunTest, PagesWithoutBothMarkersAddNothing) {
     EXPECT_EQ(controls_.CellText(2, kColumnMemberId), "400");
 }
 
-// No page reached is a failed search, not an empty one: the user hears why and where, the
-// options come back and no download starts, whatever the photo box says.
-TEST_F(SearchRunTest, EveryFetchFailingSaysTheSearchFailed) {
-    const std::string site = "http://127.0.0.1:" + std::to_string(testing_support::UnusedPort());
+// Nothing answering at the address is a failed search, not an empty one, and it is said after
+// the first page instead of after 55 time limits: the user hears why and where, the options come
+// back and no download starts, whatever the photo box says.
+TEST_F(SearchRunTest, NothingAnsweringEndsTheWalkAtItsFirstPage) {
+    testing_support::RefusingPort refusing;
+    RawHttpServer silent([](RawConnection& connection) {
+        connection.ReadRequest();
+        connection.WaitForClientClose(std::chrono::seconds(10));
+    });
+    RawHttpServer hangsUp([](RawConnection& connection) {
+        connection.ReadRequest();
+        connection.Close();
+    });
+    struct Case {
+        const char* name;
+        std::string site;
+        const RawHttpServer* server;  // counts the connections, where there is one
+        std::string reason;
+    } cases[] = {
+        {"refused", "http://127.0.0.1:" + std::to_string(refusing.Port()), nullptr,
+         "无法连接到服务器（Couldn't connect to server）"},
+        {"silent until the time limit", silent.Url(""), &silent,
+         "服务器在时限内没有应答（no data arrived for 300 ms）"},
+        {"closed without an answer", hangsUp.Url(""), &hangsUp,
+         "连接被服务器断开（Server returned nothing (no headers, no data)）"},
+    };
+    FetchLimits limits;
+    limits.stallTimeoutMs = 300;
+    controls_.SetChecked(Control::选择框2, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t shown = controls_.Messages().size();
+        SetOptionsLocked(controls_, true);
+        WalkResultPages(controls_, regex_, c.site + "/s?currentpage=", NeverStop(), limits);
+        if (c.server != nullptr) {
+            EXPECT_EQ(c.server->ConnectionCount(), 1);
+        }
+        EXPECT_EQ(controls_.RowCount(), 0);
+        const auto messages = controls_.Messages();
+        ASSERT_EQ(messages.size(), shown + 1);
+        EXPECT_EQ(GbkToUtf8(messages.back().text),
+                  "搜索失败：搜索服务没有应答，没有找到任何会员。\n地址：" + c.site + "\n原因：" +
+                      c.reason);
+        EXPECT_EQ(messages.back().flags, kMessageIconError);
+        EXPECT_TRUE(controls_.IsEnabled(Control::组合框_性别));
+    }
+    EXPECT_TRUE(dir_.Files().empty()) << "no download";
+}
+
+// A service that answers, if only with errors, is walked to the end; failing every page is still
+// a failed search.
+TEST_F(SearchRunTest, EveryPageAnsweredWithAnErrorSaysTheSearchFailed) {
+    service_.status = [](int) { return 503; };
     controls_.SetChecked(Control::选择框2, true);
     SetOptionsLocked(controls_, true);
-    WalkResultPages(controls_, regex_, site + "/s?currentpage=");
-    EXPECT_EQ(controls_.RowCount(), 0);
+    WalkResultPages(controls_, regex_, Prefix());
+    EXPECT_EQ(PageRequests(), 55);
     const auto messages = controls_.Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(GbkToUtf8(messages[0].text),
-              "搜索失败：55 个结果页都未能取得，没有找到任何会员。\n地址：" + site +
-                  "\n原因：Couldn't connect to server");
+              "搜索失败：55 个结果页都未能取得，没有找到任何会员。\n地址：http://" +
+                  server_.HostAndPort() + "\n原因：服务器回答了 HTTP 状态 503");
     EXPECT_EQ(messages[0].flags, kMessageIconError);
     EXPECT_TRUE(controls_.IsEnabled(Control::组合框_性别));
+}
+
+// Once the service has answered, a page that gets no answer is counted and the walk goes on.
+TEST_F(SearchRunTest, AServiceThatAnsweredOnceIsWalkedPastPagesWithoutAnswer) {
+    std::atomic<int> connections{0};
+    const std::string page = testing_support::ResultPageHtml(Members(1));
+    RawHttpServer firstOnly([&](RawConnection& connection) {
+        connection.ReadRequest();
+        if (connections++ == 0) {
+            connection.Send(HttpResponse(200, page));
+        }
+        connection.Close();
+    });
+    SetOptionsLocked(controls_, true);
+    WalkResultPages(controls_, regex_, firstOnly.Url("/s?currentpage="));
+    EXPECT_EQ(connections.load(), 55);
+    EXPECT_EQ(controls_.RowCount(), 2);
+    const std::vector<std::string> texts = MessageTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], std::string(kSearchDone) +
+                            "\n有 54 个结果页未能取得（第一个是第 2 页）：连接被服务器断开（Server "
+                            "returned nothing (no headers, no data)）");
 }
 
 TEST_F(SearchRunTest, PagesThatFailAreCountedAndTheWalkGoesOn) {
@@ -189,9 +266,9 @@ TEST_F(SearchRunTest, PagesThatFailAreCountedAndTheWalkGoesOn) {
     const Case cases[] = {
         {"every page served", [](int) { return 200; }, 4, 6, ""},
         {"pages 2 and 3 answered 503", [](int page) { return page == 2 || page == 3 ? 503 : 200; },
-         4, 2, "\n有 2 个结果页未能取得（第一个是第 2 页）：HTTP status 503"},
+         4, 2, "\n有 2 个结果页未能取得（第一个是第 2 页）：服务器回答了 HTTP 状态 503"},
         {"only the no-result page served", [](int page) { return page < 4 ? 404 : 200; }, 4, 0,
-         "\n有 3 个结果页未能取得（第一个是第 1 页）：HTTP status 404"},
+         "\n有 3 个结果页未能取得（第一个是第 1 页）：服务器回答了 HTTP 状态 404"},
     };
     service_.noResultPage = 4;
     for (const Case& c : cases) {
@@ -220,7 +297,9 @@ TEST_F(SearchRunTest, TickedDownloadSavesPhotosAndUnlocksOnlyAtItsEnd) {
         [&] { unlockedEarly = unlockedEarly || controls_.IsEnabled(Control::按钮1); });
     WalkResultPages(controls_, regex_, Prefix());
     EXPECT_FALSE(unlockedEarly);
-    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{kSearchDone, "相片下载完成"}));
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{kSearchDone, "相片下载完成\n已保存 4 张。\n文件夹：" +
+                                                         dir_.str() + kPathSeparator + "f"}));
     ASSERT_EQ(controls_.RowCount(), 4);
     for (int row = 0; row < 4; ++row) {
         const std::string id = controls_.CellText(row, kColumnMemberId);

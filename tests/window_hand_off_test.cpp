@@ -138,7 +138,10 @@ TEST_F(WindowHandOffTest, ThePhotoDownloadDoesNotWaitForABusyUiThread) {
 
     testing_support::MessageBoxAnswerer answerer;
     ASSERT_TRUE(QTest::qWaitFor([&] { return done_.load(); }, 5000));
-    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{"相片下载完成"});
+    ASSERT_EQ(answerer.Texts().size(), 1u);
+    EXPECT_EQ(
+        answerer.Texts()[0].rfind("相片下载完成\n已保存 " + std::to_string(kRows) + " 张。", 0), 0u)
+        << answerer.Texts()[0];
     for (int row = 0; row < kRows; ++row) {
         EXPECT_EQ(Cell(row, kColumnDownloadState), "下载完成");
         EXPECT_EQ(Cell(row, kColumnSavedPath),

@@ -37,6 +37,9 @@ Bytes Fetch(const std::string& url, const FetchOptions& options) {
     if (options.failure) {
         *options.failure = std::move(exchange.failure);
     }
+    if (options.fault) {
+        *options.fault = exchange.fault;
+    }
     if (options.responseHeaders && exchange.sent) {
         // The block and its terminating zero byte must fit the buffer; otherwise the buffer
         // keeps its blanks.

@@ -13,6 +13,17 @@
 
 namespace miyoutong {
 
+// How a fetch ended without a whole answer, for the words said to the user.
+enum class FetchFault {
+    None,         // the whole answer arrived (its status may still be an error)
+    Refused,      // no connection could be made: refused, or no way to the host
+    NotResolved,  // the host name has no address
+    TimedOut,     // connecting, or waiting for the next data, took longer than its limit
+    Reset,        // the connection broke, or closed before anything was answered
+    CutShort,     // the answer ended before its announced end
+    Other,        // too large, not HTTP, not set up, interrupted
+};
+
 struct FetchLimits {  // shipped values; tests may shorten them
     long connectTimeoutMs = 18000;
     long stallTimeoutMs =
@@ -38,6 +49,8 @@ struct FetchOptions {
     // When supplied: empty when the whole answer arrived, otherwise a short English reason why
     // not ("Couldn't connect to server", "stalled", ...), for tools that report failures.
     std::string* failure = nullptr;
+    // When supplied: the kind of that failure, FetchFault::None when the whole answer arrived.
+    FetchFault* fault = nullptr;
     // Called before every read and between wait slices: a fetch on the window's thread lets the
     // window's pending events be handled there.
     std::function<void()> handlePendingEvents;

@@ -367,12 +367,41 @@ HttpExchangeResult HttpExchange::Collect(Handles& handles, Ending ending) {
         result.headerBlock = block_;
     }
     result.failure = FailureReason(ending, code);
+    result.fault = FaultOf(ending, code);
     if (failed_ || ending == Ending::kAborted || code == CURLE_FILESIZE_EXCEEDED) {
         return result;
     }
     result.complete = ending == Ending::kFinished && code == CURLE_OK;
     result.body = std::move(body_);
     return result;
+}
+
+FetchFault HttpExchange::FaultOf(Ending ending, CURLcode code) const {
+    if (ending == Ending::kStalled) {
+        return FetchFault::TimedOut;
+    }
+    if (failed_ || ending != Ending::kFinished) {
+        return FetchFault::Other;
+    }
+    switch (code) {
+        case CURLE_OK:
+            return FetchFault::None;
+        case CURLE_COULDNT_CONNECT:
+            return FetchFault::Refused;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return FetchFault::NotResolved;
+        case CURLE_OPERATION_TIMEDOUT:
+            return FetchFault::TimedOut;
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_GOT_NOTHING:
+            return FetchFault::Reset;
+        case CURLE_PARTIAL_FILE:
+            return FetchFault::CutShort;
+        default:
+            return FetchFault::Other;
+    }
 }
 
 std::string HttpExchange::FailureReason(Ending ending, CURLcode code) const {

@@ -34,6 +34,7 @@ struct HttpExchangeResult {
     long status = 0;
     bool complete = false;  // the whole answer arrived
     std::string failure;    // why not, when it did not
+    FetchFault fault = FetchFault::Other;
 };
 
 class HttpExchange {
@@ -54,6 +55,7 @@ private:
     Ending Transfer(CURLM* multi);
     HttpExchangeResult Collect(Handles& handles, Ending ending);
     std::string FailureReason(Ending ending, CURLcode code) const;
+    FetchFault FaultOf(Ending ending, CURLcode code) const;
 
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);

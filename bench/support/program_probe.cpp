@@ -247,7 +247,7 @@ int RunSearchProbe(int argc, char** argv, const std::string& host, const std::st
             figures.walkDoneAt = MonotonicNanoseconds();
             figures.uiCpuAtWalkDone = ThreadCpuNanoseconds();
             walkGaps.Stop();
-        } else if (text == kDownloadDone) {
+        } else if (text.rfind(kDownloadDone, 0) == 0) {
             figures.downloadDoneAt = MonotonicNanoseconds();
             figures.uiCpuAtDownloadDone = ThreadCpuNanoseconds();
             downloadGaps.Stop();

@@ -15,9 +15,12 @@ NewFile::NewFile(const std::filesystem::path& path) {
     if (fd >= 0) {
         handle_ = fd;
         outcome_ = Outcome::Created;
-    } else if (errno == EEXIST) {
+        return;
+    }
+    error_ = LastSystemError();
+    if (error_.code == EEXIST) {
         outcome_ = Outcome::Exists;
-    } else if (errno == ENOENT) {
+    } else if (error_.code == ENOENT) {
         outcome_ = Outcome::NoFolder;
     }
 }
@@ -35,6 +38,7 @@ bool NewFile::Write(const void* data, std::size_t size) {
             continue;
         }
         if (written <= 0) {
+            error_ = written < 0 ? LastSystemError() : SystemError{ENOSPC, "no byte was written"};
             return false;
         }
         done += static_cast<std::size_t>(written);
@@ -47,16 +51,34 @@ bool NewFile::Close() {
         return false;
     }
     const bool closed = ::close(static_cast<int>(handle_)) == 0;
+    if (!closed) {
+        error_ = LastSystemError();
+    }
     handle_ = -1;
     return closed;
+}
+
+bool MakeFolder(const std::filesystem::path& path, SystemError& error) {
+    if (::mkdir(path.c_str(), 0777) == 0) {
+        return true;
+    }
+    error = LastSystemError();
+    struct stat status {};
+    // Something of that name that is no folder keeps the "exists" reason.
+    return error.code == EEXIST && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 std::FILE* OpenStream(const std::filesystem::path& path, const char* mode) {
     return std::fopen(path.c_str(), mode);
 }
 
-bool RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0;
+bool RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to,
+                     SystemError& error) {
+    if (::rename(from.c_str(), to.c_str()) == 0) {
+        return true;
+    }
+    error = LastSystemError();
+    return false;
 }
 
 bool ReadRegularFile(const std::filesystem::path& path, std::vector<unsigned char>& bytes,

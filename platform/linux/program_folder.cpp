@@ -13,4 +13,8 @@ std::string ExecutableDirectory() {
     return exe.parent_path().string();
 }
 
+std::optional<std::string> DemoLauncherFileName() {
+    return std::nullopt;
+}
+
 }  // namespace miyoutong

@@ -20,12 +20,24 @@ namespace {
 
 std::atomic<InterruptHandler> interruptHandler{nullptr};
 std::atomic<bool> interrupted{false};
-std::atomic<UINT> codePageBefore{0};  // 0 until the console's code page was changed
+std::atomic<UINT> codePageBefore{0};       // 0 until the console's code page was changed
+std::atomic<HANDLE> modeChanged{nullptr};  // the console output whose mode was changed
+std::atomic<DWORD> modeBefore{0};
 
-// The console belongs to whoever started the program: it gets its code page back.
-void RestoreCodePage() {
+// The console belongs to whoever started the program: it gets its code page and its mode back.
+void RestoreConsole() {
     if (const UINT before = codePageBefore.exchange(0); before != 0) {
         SetConsoleOutputCP(before);
+    }
+    if (const HANDLE handle = modeChanged.exchange(nullptr); handle != nullptr) {
+        SetConsoleMode(handle, modeBefore.load());
+    }
+}
+
+void RestoreConsoleAtExit() {
+    static std::atomic<bool> registered{false};
+    if (!registered.exchange(true)) {
+        std::atexit(RestoreConsole);
     }
 }
 
@@ -34,7 +46,7 @@ void RestoreCodePage() {
 BOOL WINAPI OnConsoleEvent(DWORD event) {
     const InterruptHandler handler = interruptHandler.load();
     if (handler == nullptr || interrupted.exchange(true)) {
-        RestoreCodePage();  // the system's default ends the process without exit handlers
+        RestoreConsole();  // the system's default ends the process without exit handlers
         return FALSE;
     }
     handler(event == CTRL_C_EVENT ? 130 : 143);
@@ -68,7 +80,7 @@ void PrepareStandardStreams() {
     const UINT before = GetConsoleOutputCP();
     if (before != 0 && before != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
         codePageBefore.store(before);
-        std::atexit(RestoreCodePage);
+        RestoreConsoleAtExit();
     }
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
@@ -101,8 +113,18 @@ bool TerminalTakesLineClear(int fd) {
     if (handle == INVALID_HANDLE_VALUE || GetConsoleMode(handle, &mode) == 0) {
         return false;
     }
-    return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
-           SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
+        return true;
+    }
+    if (SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0) {
+        return false;
+    }
+    HANDLE none = nullptr;
+    if (modeChanged.compare_exchange_strong(none, handle)) {
+        modeBefore.store(mode);
+        RestoreConsoleAtExit();
+    }
+    return true;
 }
 
 // The C library reports a closed pipe as EINVAL; the system's own error tells (Windows says

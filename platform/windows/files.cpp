@@ -24,10 +24,10 @@ NewFile::NewFile(const std::filesystem::path& path) {
         outcome_ = Outcome::Created;
         return;
     }
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+    error_ = LastSystemError();
+    if (error_.code == ERROR_FILE_EXISTS || error_.code == ERROR_ALREADY_EXISTS) {
         outcome_ = Outcome::Exists;
-    } else if (error == ERROR_PATH_NOT_FOUND) {
+    } else if (error_.code == ERROR_PATH_NOT_FOUND) {
         outcome_ = Outcome::NoFolder;
     }
 }
@@ -42,7 +42,13 @@ bool NewFile::Write(const void* data, std::size_t size) {
     while (handle_ != -1 && done < size) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1 << 30));
         DWORD written = 0;
-        if (!WriteFile(AsHandle(handle_), bytes + done, chunk, &written, nullptr) || written == 0) {
+        if (!WriteFile(AsHandle(handle_), bytes + done, chunk, &written, nullptr)) {
+            error_ = LastSystemError();
+            return false;
+        }
+        if (written == 0) {
+            SetLastError(ERROR_DISK_FULL);
+            error_ = LastSystemError();
             return false;
         }
         done += written;
@@ -55,8 +61,22 @@ bool NewFile::Close() {
         return false;
     }
     const bool closed = CloseHandle(AsHandle(handle_)) != 0;
+    if (!closed) {
+        error_ = LastSystemError();
+    }
     handle_ = -1;
     return closed;
+}
+
+bool MakeFolder(const std::filesystem::path& path, SystemError& error) {
+    if (CreateDirectoryW(path.c_str(), nullptr)) {
+        return true;
+    }
+    error = LastSystemError();
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    // Something of that name that is no folder keeps the "exists" reason.
+    return error.code == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // The wide name, so a Chinese path opens; the mode is ASCII.
@@ -65,16 +85,35 @@ std::FILE* OpenStream(const std::filesystem::path& path, const char* mode) {
     return _wfopen(path.c_str(), std::wstring(narrow.begin(), narrow.end()).c_str());
 }
 
-// rename() over an existing file fails on Windows; this replaces it.
-bool RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+// rename() over an existing file fails on Windows; this replaces it. A virus scanner, the search
+// indexer or a thumbnailer may hold the old or the new file for a moment, which makes the move
+// fail with a sharing violation or access denied: it is tried again for about a second.
+bool RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to,
+                     SystemError& error) {
+    constexpr ULONGLONG kPatienceMs = 1000;
+    constexpr DWORD kPauseMs = 20;
+    const ULONGLONG start = GetTickCount64();
+    while (true) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+            return true;
+        }
+        error = LastSystemError();
+        const bool held = error.code == ERROR_SHARING_VIOLATION ||
+                          error.code == ERROR_ACCESS_DENIED || error.code == ERROR_LOCK_VIOLATION;
+        if (!held || GetTickCount64() - start >= kPatienceMs) {
+            return false;
+        }
+        Sleep(kPauseMs);
+    }
 }
 
 bool ReadRegularFile(const std::filesystem::path& path, std::vector<unsigned char>& bytes,
                      std::size_t maxBytes) {
     bytes.clear();
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // FILE_SHARE_DELETE: a photo being read for the preview may be replaced meanwhile.
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }

@@ -23,4 +23,8 @@ std::string ExecutableDirectory() {
     return Utf8Path(std::filesystem::path(name).parent_path());
 }
 
+std::optional<std::string> DemoLauncherFileName() {
+    return "miyoutong-demo.exe";
+}
+
 }  // namespace miyoutong

@@ -265,10 +265,18 @@ HeadersRecipe() {
 }
 
 # Builds what is missing; sets win_prefix_path, the list of prefixes for CMake.
+# Two builds on one machine share the cache: the second waits for the first's dependencies
+# instead of building, pruning or renaming the same folders beside it.
 BuildDependencies() {
     EnsureSourceEntries
     mkdir -p "$deps_root"
     echo "build-windows: dependencies in $deps_root"
+    local lock
+    exec {lock}>"$deps_root/.lock"
+    if ! flock -n "$lock"; then
+        echo "build-windows: another build is using $deps_root; waiting for it"
+        flock "$lock"
+    fi
     RunRecipe qt qt6-base QtRecipe qt6-base-dev-tools libwine-dev
     RunRecipe curl curl CurlRecipe
     RunRecipe pcre2 pcre2 Pcre2Recipe
@@ -277,4 +285,5 @@ BuildDependencies() {
     RunRecipe headers cpp-httplib HeadersRecipe libcli11-dev
     # shellcheck disable=SC2154  # set by RunRecipe
     win_prefix_path="$win_prefix_qt;$win_prefix_curl;$win_prefix_pcre2;$win_prefix_sqlite;$win_prefix_googletest;$win_prefix_headers"
+    exec {lock}>&-
 }

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -38,7 +39,7 @@ TEST(PhotoStorePosix, SavedPhotoTakesTheModeTheUmaskGives) {
     const std::string path = (dir.path() / "a.jpg").string();
     for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
         const mode_t previous = ::umask(mask);
-        const bool saved = SaveFileAtomically(path, Bytes{1});
+        const bool saved = SaveFileAtomically(path, Bytes{1}).Saved();
         ::umask(previous);
         ASSERT_TRUE(saved);
         struct stat status {};
@@ -72,7 +73,7 @@ TEST(PhotoStorePosix, FailedWriteKeepsTheOldPhotoAndLeavesNoTemporaryFile) {
     ASSERT_TRUE(SaveFileAtomically(photo.string(), ToBytes("old photo")));
     const Bytes large(64 * 1024, 'n');
 
-    bool saved = true;
+    SaveOutcome saved;
     {
         rlimit previousLimit{};
         ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
@@ -85,6 +86,10 @@ TEST(PhotoStorePosix, FailedWriteKeepsTheOldPhotoAndLeavesNoTemporaryFile) {
         std::signal(SIGXFSZ, previousHandler);
     }
     EXPECT_FALSE(saved);
+    // The reason is the write's own: the file grew past the limit.
+    EXPECT_EQ(saved.failedStep, SaveOutcome::Step::Write);
+    EXPECT_EQ(saved.error.code, EFBIG) << saved.error.message;
+    EXPECT_TRUE(saved.FolderFailed());
     EXPECT_EQ(FileText(photo), "old photo");
     EXPECT_EQ(dir.Files(), (std::vector<std::string>{"m/5.jpg"}));
     // With the limit gone the same save goes through.

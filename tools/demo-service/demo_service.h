@@ -39,7 +39,7 @@ public:
     DemoService& operator=(const DemoService&) = delete;
 
     // Binds 127.0.0.1:`port`, 0 for any free port, for this service alone: a port another
-    // socket listens on is refused. The bound port, or -1 (errno tells why).
+    // socket listens on is refused. The bound port, or -1 (LastSocketError() tells why).
     int Bind(int port);
 
     // Answers requests until Stop(); blocks. False when not bound.

@@ -1,6 +1,5 @@
 // miyoutong-demo-service: the local stand-in for the dating service.
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "common/program_directory.h"
 #include "platform/console.h"
 #include "platform/server_socket.h"
+#include "platform/system_error.h"
 #include "tools/demo-service/demo_photo_renderer.h"
 #include "tools/demo-service/demo_region_loader.h"
 #include "tools/demo-service/demo_service.h"
@@ -111,15 +111,14 @@ int main(int argc, char** argv) {
     demo::DemoService service(std::move(*regions), options, [](const std::string& line) {
         std::fprintf(stderr, "%s\n", line.c_str());
     });
-    errno = 0;
     const int bound = service.Bind(port);
     if (bound < 0) {
-        const int error = errno;
         const bool inUse = BindFoundPortTaken();
+        const SystemError error = LastSocketError();
         std::cerr << "miyoutong-demo-service: cannot listen on 127.0.0.1:" << port << ": "
                   << (inUse ? "the port is taken by another program (is another demo "
                               "service running?)"
-                            : std::strerror(error))
+                            : error.message)
                   << "\n";
         return 1;
     }
