@@ -1,5 +1,6 @@
 // miyoutong-cli on what only POSIX systems have: interrupts by signal, a pseudo-terminal, a
-// full disk (/dev/full), and a stack limit that keeps threads from starting.
+// full disk (/dev/full), a folder it may not write (a read-only mount, another user), and a stack
+// limit that keeps threads from starting.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -118,6 +120,60 @@ TEST(CliFullDisk, OutputThatCannotBeWrittenEndsTheCommand) {
         EXPECT_EQ(Wait(started.child, kBound), 1);
         const std::string err = ReadWholeFile(started.err);
         EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    }
+}
+
+// A download folder the program may not write, made so for real: a read-only mount (in a mount
+// namespace of the command's own) and a user who is not the folder's owner. The download ends
+// at the first photo with the system's own reason. Both need root, which the tests have here.
+TEST(CliUnwritableFolder, DownloadEndsAtTheFirstPhotoWithTheSystemsReason) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "making a folder unwritable for real needs root";
+    }
+    Site site(Pages(1));
+    TempDirectory io;
+    const std::string photos = (io.path() / "photos").string();
+    std::filesystem::create_directories(photos);
+    std::filesystem::permissions(io.path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(photos, std::filesystem::perms(0755));
+    const std::vector<std::string> search = {MIYOUTONG_CLI, "search",     "--host", site.Host(),
+                                             "--gender",    "1",          "--jobs", "1",
+                                             "--download",  photos};
+    const struct {
+        const char* name;
+        std::vector<std::string> prefix;
+        std::string reason;
+    } cases[] = {
+        {"read-only mount",
+         {"/usr/bin/unshare", "-m", "/bin/sh", "-c",
+          "mount -o bind,ro \"$1\" \"$1\" && shift && exec \"$@\"", "sh", photos},
+         "cannot make the folder " + photos + "/f: Read-only file system"},
+        {"another user's folder",
+         {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"},
+         "cannot make the folder " + photos + "/f: Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args(c.prefix.begin() + 1, c.prefix.end());
+        args.insert(args.end(), search.begin(), search.end());
+        const int firstBefore = site.Hits("/photo/100.jpg");
+        ChildProcess child(c.prefix[0], args,
+                           ChildStreams().Out(io.path() / "out").Err(io.path() / "err"));
+        ASSERT_TRUE(child.Started());
+        EXPECT_EQ(Wait(child, kBound), 1);
+        const std::string err = ReadWholeFile(io.path() / "err");
+        EXPECT_NE(err.find("photo of member 100: " + c.reason + "\n"), std::string::npos) << err;
+        EXPECT_NE(err.find("the folder takes no photo: the rest are not fetched"), std::string::npos)
+            << err;
+        EXPECT_NE(err.find("photos 0 saved, 1 failed"), std::string::npos) << err;
+        EXPECT_EQ(site.Hits("/photo/100.jpg") - firstBefore, 1);
+        // The one worker may have asked for the next photo while the first was judged; none after.
+        EXPECT_EQ(site.Hits("/photo/103.jpg"), 0) << "photos fetched after the fault";
+        const auto lines = Lines(ReadWholeFile(io.path() / "out"));
+        ASSERT_EQ(lines.size(), 21u);
+        EXPECT_TRUE(lines[1].ends_with("\t下载失败\t")) << lines[1];
+        EXPECT_TRUE(lines[20].ends_with("\t等待下载\t")) << lines[20];
+        EXPECT_TRUE(std::filesystem::is_empty(photos));
     }
 }
 
