@@ -17,7 +17,8 @@ struct PhotoAttempt {
         Kept,         // a whole picture was there already and was kept (the command line's choice)
         UnsafeId,     // the member ID cannot be a file name: nothing fetched
         FetchFailed,  // no whole answer arrived
-        NotAPhoto,    // a whole answer that is no photo: an error status, an error page, a cut picture
+        NotAPhoto,    // a whole answer that is no photo: an error status, an error page, a cut
+                      // picture
         SaveFailed,
         NotRun,  // the download ended first
     };

@@ -44,16 +44,17 @@ std::string Counts(const PhotoTally& tally, int rows) {
 
 PhotoReport MakePhotoReport(const PhotoTally& tally, int rows, const std::string& folder) {
     PhotoReport report;
-    report.text = Gbk(Headline(tally) + "\n" + Counts(tally, rows) + "\n文件夹：") +
-                  Utf8ToGbk(folder);
+    report.text =
+        Gbk(Headline(tally) + "\n" + Counts(tally, rows) + "\n文件夹：") + Utf8ToGbk(folder);
     if (tally.Reason()) {
-        report.text += Gbk(tally.stop() == Stop::None && tally.Failed() > 1 ? "\n第一个原因："
-                                                                             : "\n原因：") +
-                       AttemptFailureTextGbk(*tally.Reason());
+        report.text +=
+            Gbk(tally.stop() == Stop::None && tally.Failed() > 1 ? "\n第一个原因：" : "\n原因：") +
+            AttemptFailureTextGbk(*tally.Reason());
     }
     if (tally.stop() == Stop::FolderFailed) {
-        report.text += Gbk("\n请把程序的文件夹移到可以写入的地方（例如桌面或 D 盘，不要放在 "
-                           "Program Files 里），再搜索一次。");
+        report.text +=
+            Gbk("\n请把程序的文件夹移到可以写入的地方（例如桌面或 D 盘，不要放在 "
+                "Program Files 里），再搜索一次。");
     }
     const bool everySaved = tally.stop() == Stop::None && tally.Failed() == 0;
     const bool someSaved = tally.stop() == Stop::None && tally.Saved() > 0;

@@ -7,8 +7,8 @@ namespace miyoutong {
 
 // strerror() is not safe beside other threads; the category's message is.
 SystemError SystemErrorOf(long code) {
-    return {code, code == 0 ? "unknown error"
-                            : std::generic_category().message(static_cast<int>(code))};
+    return {code,
+            code == 0 ? "unknown error" : std::generic_category().message(static_cast<int>(code))};
 }
 
 SystemError LastSystemError() {

@@ -1,7 +1,7 @@
 #include "platform/system_error.h"
 
-#include <winsock2.h>
 #include <windows.h>
+#include <winsock2.h>
 
 #include <string_view>
 
@@ -18,8 +18,8 @@ SystemError SystemErrorOf(long code) {
         nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     if (length > 0 && text != nullptr) {
         std::wstring_view message(text, length);
-        while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' ||
-                                    message.back() == L' ')) {
+        while (!message.empty() &&
+               (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ')) {
             message.remove_suffix(1);
         }
         error.message = Utf8Text(message);

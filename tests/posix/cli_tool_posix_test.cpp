@@ -136,8 +136,8 @@ TEST(CliUnwritableFolder, DownloadEndsAtTheFirstPhotoWithTheSystemsReason) {
     std::filesystem::create_directories(photos);
     std::filesystem::permissions(io.path(), std::filesystem::perms(0755));
     std::filesystem::permissions(photos, std::filesystem::perms(0755));
-    const std::vector<std::string> search = {MIYOUTONG_CLI, "search",     "--host", site.Host(),
-                                             "--gender",    "1",          "--jobs", "1",
+    const std::vector<std::string> search = {MIYOUTONG_CLI, "search", "--host", site.Host(),
+                                             "--gender",    "1",      "--jobs", "1",
                                              "--download",  photos};
     const struct {
         const char* name;
@@ -163,7 +163,8 @@ TEST(CliUnwritableFolder, DownloadEndsAtTheFirstPhotoWithTheSystemsReason) {
         EXPECT_EQ(Wait(child, kBound), 1);
         const std::string err = ReadWholeFile(io.path() / "err");
         EXPECT_NE(err.find("photo of member 100: " + c.reason + "\n"), std::string::npos) << err;
-        EXPECT_NE(err.find("the folder takes no photo: the rest are not fetched"), std::string::npos)
+        EXPECT_NE(err.find("the folder takes no photo: the rest are not fetched"),
+                  std::string::npos)
             << err;
         EXPECT_NE(err.find("photos 0 saved, 1 failed"), std::string::npos) << err;
         EXPECT_EQ(site.Hits("/photo/100.jpg") - firstBefore, 1);
