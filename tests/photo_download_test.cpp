@@ -217,19 +217,18 @@ TEST_F(PhotoDownloadTest, FolderThatTakesNoPhotoEndsTheDownloadAtTheFirstPhoto) 
         const char* name;
         std::function<void(const std::filesystem::path& programFolder)> spoil;
         std::string programFolder;  // below the test's folder
-        std::string reasonStart;
     } cases[] = {
         {"a file where the photo folder should be",
          [](const std::filesystem::path& folder) {
              std::filesystem::create_directories(folder);
              std::ofstream(folder / "f") << "not a folder";
          },
-         "program", "原因：无法在文件夹 "},
+         "program"},
         {"the program folder below a file",
          [](const std::filesystem::path& folder) {
              std::ofstream(folder.parent_path()) << "not a folder";
          },
-         "file/program", "原因：无法在文件夹 "},
+         "file/program"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,7 +261,7 @@ TEST_F(PhotoDownloadTest, FolderThatTakesNoPhotoEndsTheDownloadAtTheFirstPhoto) 
         EXPECT_EQ(
             text.rfind("相片下载中止：相片无法保存到文件夹里。\n已保存 0 张，未能下载 1 张，还有 "
                        "3 张没有下载。\n文件夹：" +
-                           folder + "\n" + c.reasonStart,
+                           folder + "\n原因：无法",
                        0),
             0u)
             << text;

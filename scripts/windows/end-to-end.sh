@@ -98,7 +98,9 @@ RunWindowsEndToEnd() {
     local -x WINEPATH="" QT_PLUGIN_PATH=""
 
     E2eLauncher "$program" "$linux_bin" "$root" || return
+    E2eLauncherTwice "$program" "$root" || return
     E2eLauncherKilled "$program" "$root" || return
+    E2eServiceMissingDll "$program" "$root" || return
     "$linux_bin/miyoutong-demo-service" --port "$e2e_port" --data "$linux_bin/data.db" \
         >"$root/service.out" 2>"$root/service.log" &
     local service=$! status=0
@@ -213,6 +215,84 @@ E2eLauncherKilled() {
     E2eKey "$window" Escape
     E2eWaitGone "$window" || E2eFail "the window stayed after Esc" || return
     echo "end-to-end: launcher killed: the service ended with it"
+}
+
+# The service logs of the launches that left theirs in the prefix's temporary folder.
+E2eServiceLogs() {
+    find "$WINEPREFIX/drive_c" -name 'miyoutong-demo-service-*.log' 2>/dev/null | sort
+}
+
+# Two double-clicks 0.2 s apart: one of them (the second, unless Wine started it first) says the
+# program is starting and starts nothing; the other brings up the one window over the one service,
+# and its log goes when the window closes.
+E2eLauncherTwice() {
+    local program=$1 root=$2 _
+    local logsBefore
+    logsBefore=$(E2eServiceLogs)
+    E2eStartLauncher "$program" "$root/first.log"
+    local first=$e2e_launcher
+    sleep 0.2
+    E2eStartLauncher "$program" "$root/second.log"
+    local second=$e2e_launcher
+    local box
+    box=$(E2eWaitWindow "觅友通") || E2eFail "neither launch said it was started twice" || return
+    import -window root "$root/launched-twice.png"
+    E2eKey "$box" Return
+    local refused="" kept=""
+    for _ in $(seq 1 100); do
+        if ! kill -0 "$second" 2>/dev/null; then
+            refused=$second kept=$first
+        elif ! kill -0 "$first" 2>/dev/null; then
+            refused=$first kept=$second
+        fi
+        [ -z "$refused" ] || break
+        sleep 0.1
+    done
+    [ -n "$refused" ] || E2eFail "launched twice: both launches run on" || return
+    local code=0
+    wait "$refused" || code=$?
+    [ "$code" -eq 1 ] || E2eFail "the launch that said so ended with $code" || return
+    local window
+    window=$(E2eWaitWindow "觅友通 - .*") || E2eFail "launched twice: no window" || return
+    sleep 1
+    local windows services
+    windows=$(xdotool search --name "^觅友通 - " 2>/dev/null | wc -l)
+    services=$(pgrep -fc miyoutong-demo-service.exe || true)
+    [ "$windows" -eq 1 ] && [ "$services" -eq 1 ] ||
+        E2eFail "launched twice: $windows windows, $services services" || return
+    E2eKey "$window" Escape
+    code=0
+    wait "$kept" || code=$?
+    [ "$code" -eq 0 ] || E2eFail "the launch with the window ended with $code" || return
+    E2eServiceGone "launched twice, the window closed" || return
+    [ "$(E2eServiceLogs)" = "$logsBefore" ] ||
+        E2eFail "a log of a launch that went well was left: $(E2eServiceLogs)" || return
+    echo "end-to-end: launched twice: one said so and started nothing; one window, one service," \
+        "no log left"
+}
+
+# A folder unpacked in part (a DLL of the service missing): the service ends before it listens, and
+# the launcher says so with its exit code instead of waiting, and keeps the log it names.
+E2eServiceMissingDll() {
+    local program=$1 root=$2
+    local partial="$root/partial/miyoutong"
+    mkdir -p "$root/partial"
+    cp -r "$program" "$partial"
+    rm "$partial/Qt6Gui.dll"
+    local logsBefore
+    logsBefore=$(E2eServiceLogs)
+    E2eStartLauncher "$partial" "$root/partial.log"
+    local box
+    box=$(E2eWaitWindow "觅友通") || E2eFail "no message with a DLL missing" || return
+    import -window root "$root/service-ended.png"
+    E2eKey "$box" Return
+    local code=0
+    wait "$e2e_launcher" || code=$?
+    [ "$code" -eq 1 ] || E2eFail "with a DLL missing the launcher ended with $code" || return
+    [ -z "$(xdotool search --name "^觅友通 - " 2>/dev/null)" ] ||
+        E2eFail "a window opened without a service" || return
+    [ "$(E2eServiceLogs)" != "$logsBefore" ] || E2eFail "the failed start kept no log" || return
+    echo "end-to-end: a DLL missing: the service's early end said, exit code 1, its log kept"
 }
 
 # Another program on the port: the launcher says so and starts neither the service nor the window.
