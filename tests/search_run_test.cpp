@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <thread>
 
 #include "controls/memory_control_surface.h"
@@ -215,6 +217,47 @@ TEST_F(SearchRunTest, NothingAnsweringEndsTheWalkAtItsFirstPage) {
         EXPECT_TRUE(controls_.IsEnabled(Control::组合框_性别));
     }
     EXPECT_TRUE(dir_.Files().empty()) << "no download";
+}
+
+// Where the program's folder holds the file that starts the demo service with the window (the
+// Windows folder's), a search of the demo's address that nothing answers names that file.
+TEST_F(SearchRunTest, NothingAnsweringAtTheDemoAddressNamesTheFileThatStartsIt) {
+    testing_support::RefusingPort refusing;
+    const std::string port = std::to_string(refusing.Port());
+    const std::optional<std::string> launcher = DemoLauncherFileName();
+    struct Case {
+        const char* name;
+        std::string host;
+        bool launcherThere;
+        bool named;  // where the system has such a file
+    } cases[] = {
+        {"the demo's address", "127.0.0.1", true, true},
+        {"the demo's address by name", "localhost", true, true},
+        {"no launcher in the folder", "127.0.0.1", false, false},
+        {"another address", "127.0.0.2", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (launcher && c.launcherThere) {
+            std::ofstream(dir_.path() / *launcher) << "launcher";
+        } else if (launcher) {
+            std::filesystem::remove(dir_.path() / *launcher);
+        }
+        const std::size_t shown = controls_.Messages().size();
+        SetOptionsLocked(controls_, true);
+        WalkResultPages(controls_, regex_, "http://" + c.host + ":" + port + "/s?currentpage=");
+        const auto messages = controls_.Messages();
+        ASSERT_EQ(messages.size(), shown + 1);
+        const std::string text = GbkToUtf8(messages.back().text);
+        EXPECT_EQ(text.rfind("搜索失败：搜索服务没有应答", 0), 0u) << text;
+        const std::string line = launcher
+                                     ? "\n演示服务没有运行：请关闭本窗口，双击程序文件夹里的 " +
+                                           *launcher + "，它会启动演示服务和本程序。"
+                                     : "";
+        EXPECT_EQ(text.ends_with(line) && !line.empty(), c.named && launcher.has_value()) << text;
+        EXPECT_EQ(text.find("演示服务") != std::string::npos, c.named && launcher.has_value())
+            << text;
+    }
 }
 
 // A service that answers, if only with errors, is walked to the end; failing every page is still

@@ -18,8 +18,7 @@ int wmain(int argc, wchar_t** argv) {
     const HANDLE file = CreateFileW(argv[1], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        std::fprintf(stderr, "file_holder: cannot open %s\n",
-                     miyoutong::Utf8Text(argv[1]).c_str());
+        std::fprintf(stderr, "file_holder: cannot open %s\n", miyoutong::Utf8Text(argv[1]).c_str());
         return 1;
     }
     std::puts("held");
