@@ -281,34 +281,32 @@ E2eServiceMissingDll() {
     rm "$partial/Qt6Gui.dll"
     local logsBefore
     logsBefore=$(E2eServiceLogs)
-    E2eStartLauncher "$partial" "$root/partial.log"
+    E2eLaunchRefused "$partial" "$root" service-ended "with a DLL missing" || return
+    [ "$(E2eServiceLogs)" != "$logsBefore" ] || E2eFail "the failed start kept no log" || return
+    echo "end-to-end: a DLL missing: the service's early end said, exit code 1, its log kept"
+}
+
+# E2eLaunchRefused PROGRAM ROOT NAME WHEN: a launch that shows its message box (kept as NAME.png)
+# and, once it is answered, ends with exit code 1 and no window.
+E2eLaunchRefused() {
+    local program=$1 root=$2 name=$3 when=$4
+    E2eStartLauncher "$program" "$root/$name.log"
     local box
-    box=$(E2eWaitWindow "觅友通") || E2eFail "no message with a DLL missing" || return
-    import -window root "$root/service-ended.png"
+    box=$(E2eWaitWindow "觅友通") || E2eFail "no message $when" || return
+    import -window root "$root/$name.png"
     E2eKey "$box" Return
     local code=0
     wait "$e2e_launcher" || code=$?
-    [ "$code" -eq 1 ] || E2eFail "with a DLL missing the launcher ended with $code" || return
+    [ "$code" -eq 1 ] || E2eFail "$when the launcher ended with $code" || return
     [ -z "$(xdotool search --name "^觅友通 - " 2>/dev/null)" ] ||
-        E2eFail "a window opened without a service" || return
-    [ "$(E2eServiceLogs)" != "$logsBefore" ] || E2eFail "the failed start kept no log" || return
-    echo "end-to-end: a DLL missing: the service's early end said, exit code 1, its log kept"
+        E2eFail "a window opened $when" || return
 }
 
 # Another program on the port: the launcher says so and starts neither the service nor the window.
 E2ePortTaken() {
     local program=$1 root=$2
-    E2eStartLauncher "$program" "$root/port-taken.log"
-    local box
-    box=$(E2eWaitWindow "觅友通") || E2eFail "no message with the port taken" || return
-    import -window root "$root/port-taken.png"
-    E2eKey "$box" Return
-    local code=0
-    wait "$e2e_launcher" || code=$?
-    [ "$code" -eq 1 ] || E2eFail "with the port taken the launcher ended with $code" || return
+    E2eLaunchRefused "$program" "$root" port-taken "with the port taken" || return
     ! pgrep -f miyoutong-demo-service.exe >/dev/null || E2eFail "a service started" || return
-    [ -z "$(xdotool search --name "^觅友通 - " 2>/dev/null)" ] ||
-        E2eFail "a window opened with the port taken" || return
     echo "end-to-end: port taken: the message, nothing started, exit code 1"
 }
 
