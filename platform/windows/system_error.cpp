@@ -1,7 +1,9 @@
 #include "platform/system_error.h"
 
-#include <windows.h>
+// winsock2.h before windows.h, which would bring the older winsock.h.
 #include <winsock2.h>
+
+#include <windows.h>
 
 #include <string_view>
 
