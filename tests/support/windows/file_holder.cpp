@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,6 +24,7 @@ int wmain(int argc, wchar_t** argv) {
         std::fprintf(stderr, "file_holder: cannot open %s\n", miyoutong::Utf8Text(argv[1]).c_str());
         return 1;
     }
+    _setmode(_fileno(stdout), _O_BINARY);  // "held\n", no carriage return
     std::puts("held");
     std::fflush(stdout);
     Sleep(static_cast<DWORD>(std::wcstoul(argv[2], nullptr, 10)));
