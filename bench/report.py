@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """One table of the benchmark figures against their goals, from the results that scripts/bench
-leaves in a folder: list_update.json, parser.json, program.json, load_nice0.json and
+leaves in a folder: list_update.json, list_export.json, parser.json, program.json, load_nice0.json and
 load_nice19.json (Google Benchmark JSON) and parser_re.txt (bench/parser_re.py). Exits 1 when a
 goal is missed."""
 
@@ -65,6 +65,7 @@ def figures(path):
 def main():
     folder = pathlib.Path(sys.argv[1])
     lists = load(folder, "list_update.json")
+    export = load(folder, "list_export.json")
     parser = load(folder, "parser.json")
     program = load(folder, "program.json")
     startup_x11 = load(folder, "startup_x11.json")
@@ -90,6 +91,9 @@ def main():
     curl = median(program, full, "curl_photos_per_s")
     photo_ratio = median(program, full, "rate_to_curl")
     gap = max(worst(program, full, "walk_max_gap_ms"), worst(program, full, "download_max_gap_ms"))
+    # list_export_bench: real time per action, in ms.
+    export_ms = median(export, "BM_ExportAllRows/real_time", "real_time")
+    copy_ms = median(export, "BM_CopyAllRows/real_time", "real_time")
     rows = [
         # (figure, goal text, measured text, met: True/False/None)
         ("walk 50 ms, window: run / service time", "<= 1.05",
@@ -111,6 +115,9 @@ def main():
         ("  the same, a row a piece", "(compare)", f"{piece_row_ms:.3f} ms", None),
         ("  the same, every write alone", "(compare)", f"{row_ms:.3f} ms", None),
         ("UI thread's longest gap, run with download", "< 20 ms", f"{gap:.1f} ms", gap < 20),
+        ("导出全部 of 1,100 rows: dialog's OK to the file", "<= 100 ms",
+         f"{export_ms:.1f} ms", export_ms <= 100),
+        ("复制全部 of 1,100 rows", "<= 50 ms", f"{copy_ms:.1f} ms", copy_ms <= 50),
         ("photos 30 KB, 0 ms: program / curl rate", ">= 0.85",
          f"{photo_ratio:.2f} ({photos:.0f}/s vs {curl:.0f}/s)", photo_ratio >= 0.85),
         ("  time per photo beyond curl's", "(report)",

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "cli/command.h"
-#include "cli/row_format.h"
 #include "platform/file_bytes.h"
 #include "platform/large_buffer.h"
+#include "rows/row_format.h"
 #include "search/member_entry_pattern.h"
 #include "search/page_cut.h"
 #include "search/regex_holder.h"

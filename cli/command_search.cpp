@@ -1,7 +1,6 @@
 #include <curl/curl.h>
 
 #include <CLI/CLI.hpp>
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -16,12 +15,12 @@
 #include "cli/interrupt.h"
 #include "cli/options.h"
 #include "cli/photo_jobs.h"
-#include "cli/row_format.h"
 #include "controls/result_columns.h"
 #include "photos/photo_tally.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "rows/result_rows.h"
 #include "search/page_failures.h"
 #include "search/page_walk.h"
 #include "text/gbk.h"
@@ -30,26 +29,6 @@
 namespace miyoutong::cli {
 
 namespace {
-
-// The header line shows the window's column titles.
-constexpr std::array<std::string_view, kResultColumnCount> kColumnTitles = [] {
-    std::array<std::string_view, kResultColumnCount> titles;
-    for (const ResultColumn& column : kResultColumns) {
-        titles[static_cast<size_t>(column.index)] = column.title;
-    }
-    return titles;
-}();
-constexpr std::array<std::string_view, kResultColumnCount> kJsonKeys = {
-    "index",     "member_id", "nickname",       "age",       "region",
-    "integrity", "photo_url", "download_state", "saved_path"};
-// The columns taken from the page come from the service; index, state and path are ours.
-constexpr std::array<bool, kResultColumnCount> kFromService = [] {
-    std::array<bool, kResultColumnCount> fromService{};
-    for (const ResultColumn& column : kPageColumns) {
-        fromService[static_cast<size_t>(column.index)] = true;
-    }
-    return fromService;
-}();
 
 struct SearchOptions {
     std::string host;
@@ -123,13 +102,10 @@ private:
     std::size_t shownWidth_ = 0;
 };
 
-// One member found: the result list's columns, GBK.
-using Row = std::array<std::string, kResultColumnCount>;
-
 // The row of an entry of the page: its index, the page's texts and the download state, which
 // says "等待下载" until the photo is done, and nothing when no download was asked for.
-Row MakeRow(std::size_t index, const MemberTexts& entry, bool downloading) {
-    Row row;
+ResultRow MakeRow(std::size_t index, const MemberTexts& entry, bool downloading) {
+    ResultRow row;
     row[kColumnIndex] = DecimalText(static_cast<int>(index));
     for (std::size_t i = 0; i < entry.size(); ++i) {
         row[static_cast<std::size_t>(kPageColumns[i].index)] = entry[i];
@@ -186,11 +162,11 @@ public:
         : options_(options),
           out_(out),
           outName_(outName),
-          formatter_({options.format == "csv"     ? RowFormat::Csv
-                      : options.format == "jsonl" ? RowFormat::Jsonl
-                                                  : RowFormat::Tsv,
-                      options.encoding == "gbk", options.bom, options.rawCells},
-                     kColumnTitles, kJsonKeys, kFromService),
+          formatter_(
+              ResultRowFormatter({options.format == "csv"     ? RowFormat::Csv
+                                  : options.format == "jsonl" ? RowFormat::Jsonl
+                                                              : RowFormat::Tsv,
+                                  options.encoding == "gbk", options.bom, options.rawCells})),
           status_(!options.quiet && IsTerminal(kStandardError)),
           rowsUnderStatus_(SameTerminal(fileno(out), kStandardError)) {}
 
@@ -266,7 +242,7 @@ private:
     void Download(const StopFlag& stop) {
         const auto start = Clock::now();
         std::vector<PhotoJob> jobs;
-        for (const Row& row : rows_) {
+        for (const ResultRow& row : rows_) {
             jobs.push_back({row[kColumnMemberId], row[kColumnPhotoUrl]});
         }
         PhotoSettings settings;
@@ -301,7 +277,7 @@ private:
     }
 
     // Marks the row and counts its photo; false when the download should end here.
-    bool Apply(Row& row, const PhotoResult& result) {
+    bool Apply(ResultRow& row, const PhotoResult& result) {
         const PhotoAttempt& attempt = result.attempt;
         if (attempt.result == PhotoAttempt::Result::NotRun) {
             return true;
@@ -402,7 +378,7 @@ private:
     StatusLine status_;
     bool rowsUnderStatus_;  // the rows go to the terminal the status line is on
     const bool downloading_ = !options_.downloadDirectory.empty();
-    std::vector<Row> rows_;
+    std::vector<ResultRow> rows_;
     std::size_t written_ = 0;
     bool writeFailed_ = false;
     bool readerGone_ = false;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <algorithm>
 #include <optional>
 
 #include "app/widgets/group_box.h"
@@ -16,8 +17,10 @@
 #include "app/widgets/option_combo_box.h"
 #include "app/widgets/picture_box.h"
 #include "app/widgets/result_list.h"
+#include "app/widgets/result_list_menu.h"
 #include "app/widgets/song_font.h"
 #include "app/widgets/widget_resources.h"
+#include "controls/option_lock.h"
 
 #ifndef MIYOUTONG_LINK_BLOG
 #error "MIYOUTONG_LINK_BLOG must be defined by the build"
@@ -148,6 +151,7 @@ MainWindow::MainWindow(QWidget* parent)
     setFixedSize(kClientWidth, kClientHeight);
 
     BuildControls();
+    resultsMenu_ = new ResultListMenu(*Results(), [this] { return OptionsLocked(); });
 
     connect(qobject_cast<QPushButton*>(Widget(Control::按钮1)), &QPushButton::clicked, this,
             &MainWindow::searchClicked);
@@ -219,6 +223,14 @@ void MainWindow::SetHyperlinkOpener(std::function<void(const QUrl&)> opener) {
     for (Control link : {Control::超级链接框1, Control::超级链接框2, Control::超级链接框3}) {
         Hyperlink(link)->SetOpener(opener);
     }
+}
+
+// The lock disables the Search button with the options, and nothing else disables it: its own
+// state (not its container's) says whether the lock holds.
+static_assert(std::ranges::find(kOptionLockControls, Control::按钮1) != kOptionLockControls.end());
+
+bool MainWindow::OptionsLocked() const {
+    return Widget(Control::按钮1)->testAttribute(Qt::WA_ForceDisabled);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

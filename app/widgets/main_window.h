@@ -36,6 +36,7 @@ namespace miyoutong {
 class HyperlinkLabel;
 class PictureBox;
 class ResultList;
+class ResultListMenu;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -55,11 +56,15 @@ public:
     QCheckBox* CheckBox(Control control) const;
     QLabel* Label(Control control) const;
     ResultList* Results() const;
+    ResultListMenu* ResultsMenu() const { return resultsMenu_; }
     PictureBox* Picture() const;
     HyperlinkLabel* Hyperlink(Control control) const;
 
     // Replaces the browser launch of the three hyperlinks, for tests.
     void SetHyperlinkOpener(std::function<void(const QUrl&)> opener);
+
+    // Whether a search or its photo download holds the options (SetOptionsLocked).
+    bool OptionsLocked() const;
 
 signals:
     // 按钮1 clicked.
@@ -83,6 +88,7 @@ private:
     void CentreOnScreen();
 
     std::array<QWidget*, kControlCount> widgets_{};
+    ResultListMenu* resultsMenu_ = nullptr;
 };
 
 }  // namespace miyoutong

@@ -1,7 +1,9 @@
 #include "app/widgets/result_list.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 
 #include "app/widgets/song_font.h"
@@ -136,6 +138,27 @@ void ResultList::focusInEvent(QFocusEvent* event) {
         selectionModel()->clearCurrentIndex();
         focusMoved_ = false;
     }
+}
+
+// From the keyboard the menu opens under the current row where it is in sight, else at the
+// list's top left corner.
+void ResultList::contextMenuEvent(QContextMenuEvent* event) {
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const QRect row = visualRect(currentIndex()).intersected(viewport()->rect());
+        at = viewport()->mapToGlobal(row.isEmpty() ? QPoint(0, 0) : row.bottomLeft());
+    }
+    emit contextMenuAsked(at);
+    event->accept();
+}
+
+void ResultList::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        emit copyPressed();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 // The view moves the current index before it updates the selection; the event goes out once the

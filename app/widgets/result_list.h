@@ -25,10 +25,16 @@ signals:
     // A row that did not have the focus has gained it, by a click or by the keyboard. Raised
     // after the selection has followed, so a handler reads the new selection.
     void focusedRowChanged();
+    // The right mouse button or the keyboard's menu key asks for the context menu at `globalPos`.
+    void contextMenuAsked(const QPoint& globalPos);
+    // Ctrl+C (the system's copy key), in place of the view's own copy of one cell.
+    void copyPressed();
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void focusInEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void doItemsLayout() override;
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;

@@ -6,8 +6,9 @@
 #   - miyoutong-demo.exe, the double-click start: the window comes up with the demo service behind
 #     it; a search for women with the photo download (55 pages at 50 ms), the completion box, the
 #     photos in f\ (byte for byte what the Linux command line saves from the same service), a row
-#     picked shows its photo; Esc closes the window, and then nothing listens on the port and no
-#     service process is left;
+#     picked shows its photo, 导出全部… from the list's menu writes a CSV that holds the Linux
+#     command line's rows of the same search; Esc closes the window, and then nothing listens on
+#     the port and no service process is left;
 #   - the launcher killed while the window is open: the service goes with it;
 #   - the port taken by another program: the launcher says so and starts nothing;
 #   - miyoutong-cli stopped by Ctrl-C while it saves photos: exit code 130, every row written, no
@@ -156,6 +157,7 @@ E2eLauncher() {
     import -window root "$root/skinned.png"
     E2eSearch "$window" "$root" || return
     E2eComparePhotos "$program" "$linux_bin" "$root" || return
+    E2eExport "$window" "$root" || return
     E2ePreview "$window" "$root" || return
 
     E2eKey "$window" Escape
@@ -349,7 +351,7 @@ E2eComparePhotos() {
     # Exit code 1: some photos failed, as the demo service breaks a few on purpose.
     local code=0
     "$linux_bin/miyoutong-cli" search --host "127.0.0.1:$e2e_port" --gender 1 \
-        --download "$root/linux" -o "$root/linux.tsv" 2>"$root/linux.log" || code=$?
+        --download "$root/linux" -o "$root/linux.csv" 2>"$root/linux.log" || code=$?
     [ "$code" -le 1 ] || E2eFail "the Linux command line failed: $(tail -1 "$root/linux.log")" ||
         return
     local count
@@ -359,6 +361,47 @@ E2eComparePhotos() {
     diff -r "$program/f" "$root/linux/f" >/dev/null ||
         E2eFail "the photos differ from the Linux run's" || return
     echo "end-to-end: $count photos in f\\, the same files as the Linux run's"
+}
+
+# 导出全部… after the search: a right click on the list, the menu's last item (Up from none picked),
+# a file name typed into the save dialog. The file, read by Python's csv module as UTF-8 with its
+# byte-order mark, holds the rows of the Linux command line's search (E2eComparePhotos): every
+# cell the same but the saved path, the window's under its folder (f\ID.jpg) and the command
+# line's under --download. It is written into a folder of ASCII letters, which xdotool can type.
+E2eExport() {
+    local window=$1 root=$2 folder _
+    folder=$(mktemp -d)
+    xdotool mousemove --window "$window" $((e2e_first_row[0] + e2e_client_x)) \
+        $((e2e_first_row[1] + e2e_client_y)) click 3
+    sleep 0.5
+    xdotool key Up Return
+    local dialog
+    dialog=$(E2eWaitWindow "导出全部") || E2eFail "导出全部… opened no save dialog" || return
+    sleep 0.5
+    E2eKey "$dialog" ctrl+a
+    xdotool type --delay 20 "$(WindowsPath "$folder/exported.csv")"
+    xdotool key Return
+    E2eWaitGone "$dialog" || E2eFail "the save dialog stayed" || return
+    for _ in $(seq 1 50); do
+        [ -s "$folder/exported.csv" ] && break
+        sleep 0.1
+    done
+    mv "$folder/exported.csv" "$root/exported.csv" 2>/dev/null
+    rm -rf "$folder"
+    [ -s "$root/exported.csv" ] || E2eFail "导出全部… wrote no file" || return
+    python3 - "$root/exported.csv" "$root/linux.csv" <<'PYTHON' || E2eFail "the export differs"
+import csv, sys
+with open(sys.argv[1], encoding="utf-8-sig", newline="") as f:
+    window = list(csv.reader(f))
+with open(sys.argv[2], encoding="utf-8", newline="") as f:
+    linux = list(csv.reader(f))
+assert len(window) == len(linux) == 1101, (len(window), len(linux))
+assert window[0] == linux[0], window[0]
+for w, c in zip(window[1:], linux[1:]):
+    assert w[:8] == c[:8], (w, c)
+    assert w[8] == c[8] == "" or c[8].endswith("/" + w[8].replace("\\", "/")), (w, c)
+print("end-to-end: 导出全部: %d rows, the command line's cells" % (len(window) - 1))
+PYTHON
 }
 
 # Where the client area starts on the screen. Without a window manager Wine's X window is the

@@ -1,12 +1,16 @@
 #pragma once
 
-// How the CLI writes result rows: tab-separated, CSV or JSON lines, in UTF-8 or GBK.
+// How result rows are written as text, by the CLI and by the window's copy and export:
+// tab-separated, CSV, tab-separated for a spreadsheet, or JSON lines, in UTF-8 or GBK.
 //
 // TSV: fields joined by tabs, one line a row; inside a field a backslash, tab, CR and LF are
 // written as \\, \t, \r and \n, since a field may hold any byte.
 // CSV: a field holding a comma, quote, CR or LF is quoted, its quotes doubled. A field taken from
 // the service that starts with =, +, -, @, a tab or a CR gets a leading apostrophe, so that a
 // spreadsheet shows it as text instead of running it as a formula (unless rawCells).
+// Spreadsheet TSV: what a spreadsheet puts on the clipboard for cells and reads back from it:
+// fields joined by tabs, quoted as in CSV where one holds a tab, quote, CR or LF, and guarded as
+// in CSV. A backslash stays a backslash (a Windows path in the saved-path column).
 // JSON lines: one object a row with named string fields; always UTF-8.
 
 #include <span>
@@ -14,15 +18,15 @@
 #include <string_view>
 #include <vector>
 
-namespace miyoutong::cli {
+namespace miyoutong {
 
-enum class RowFormat { Tsv, Csv, Jsonl };
+enum class RowFormat { Tsv, Csv, SpreadsheetTsv, Jsonl };
 
 struct OutputStyle {
     RowFormat format = RowFormat::Tsv;
     bool gbk = false;       // write the page's GBK bytes instead of UTF-8
     bool bom = false;       // start with a UTF-8 byte-order mark
-    bool rawCells = false;  // no apostrophe before a CSV cell that a spreadsheet would run
+    bool rawCells = false;  // no apostrophe before a cell that a spreadsheet would run
 };
 
 // A GBK field as UTF-8 for a tab-separated line.
@@ -56,4 +60,4 @@ private:
     std::span<const bool> fromService_;
 };
 
-}  // namespace miyoutong::cli
+}  // namespace miyoutong

@@ -1,10 +1,10 @@
-#include "cli/row_format.h"
+#include "rows/row_format.h"
 
 #include <cstdio>
 
 #include "text/gbk.h"
 
-namespace miyoutong::cli {
+namespace miyoutong {
 
 namespace {
 
@@ -60,16 +60,19 @@ bool StartsAFormula(std::string_view text) {
            std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
 }
 
-void AppendCsv(std::string& out, std::string_view text, bool guard) {
+// A CSV field, or with a tab as `separator` a spreadsheet TSV field.
+void AppendQuoted(std::string& out, std::string_view text, char separator, bool guard) {
     const bool apostrophe = guard && StartsAFormula(text);
-    const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos;
+    const char special[] = {separator, '"', '\r', '\n'};
+    const bool quoted =
+        text.find_first_of(std::string_view(special, sizeof special)) != std::string_view::npos;
     if (quoted) {
         out += '"';
     }
     if (apostrophe) {
         out += '\'';
     }
-    // Neither quote nor comma can be a GBK trail byte, so bytes may be looked at alone.
+    // No quote, comma or tab can be a GBK trail byte, so bytes may be looked at alone.
     for (const char c : text) {
         out += c;
         if (c == '"') {
@@ -111,6 +114,10 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
         }
     }
     out += '"';
+}
+
+char Separator(RowFormat format) {
+    return format == RowFormat::Csv ? ',' : '\t';
 }
 
 }  // namespace
@@ -160,7 +167,7 @@ std::string RowFormatter::Start() const {
     for (const std::string_view name : names_) {
         titles.push_back(Field(Utf8ToGbk(name), false));
     }
-    return out + JoinLine(titles, style_.format == RowFormat::Csv ? ',' : '\t');
+    return out + JoinLine(titles, Separator(style_.format));
 }
 
 std::string RowFormatter::Line(std::span<const std::string> cells) const {
@@ -177,7 +184,7 @@ std::string RowFormatter::Line(std::span<const std::string> cells) const {
         }
         return line + "}\n";
     }
-    const char separator = style_.format == RowFormat::Csv ? ',' : '\t';
+    const char separator = Separator(style_.format);
     for (size_t i = 0; i < cells.size(); ++i) {
         if (i > 0) {
             line += separator;
@@ -190,12 +197,12 @@ std::string RowFormatter::Line(std::span<const std::string> cells) const {
 std::string RowFormatter::Field(std::string_view gbk, bool fromService) const {
     const std::string converted = style_.gbk ? std::string(gbk) : GbkToUtf8(gbk);
     std::string out;
-    if (style_.format == RowFormat::Csv) {
-        AppendCsv(out, converted, fromService && !style_.rawCells);
+    if (style_.format == RowFormat::Csv || style_.format == RowFormat::SpreadsheetTsv) {
+        AppendQuoted(out, converted, Separator(style_.format), fromService && !style_.rawCells);
     } else {
         AppendTsv(out, converted, style_.gbk);
     }
     return out;
 }
 
-}  // namespace miyoutong::cli
+}  // namespace miyoutong
