@@ -290,8 +290,12 @@ private:
             row[kColumnSavedPath] = result.savedPath;
             row[kColumnDownloadState] = Gbk("下载完成");
         }
+        const bool wasGoing = photoTally_.stop() == PhotoTally::Stop::None;
         if (photoTally_.Count(attempt)) {
             return true;
+        }
+        if (!wasGoing) {
+            return false;  // said when the end was decided
         }
         if (photoTally_.stop() == PhotoTally::Stop::NothingAnswers) {
             status_.Say(std::to_string(kUnansweredPhotosToStop) +
