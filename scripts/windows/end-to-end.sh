@@ -375,12 +375,21 @@ E2eExport() {
         $((e2e_first_row[1] + e2e_client_y)) click 3
     sleep 0.5
     xdotool key Up Return
-    local dialog
-    dialog=$(E2eWaitWindow "导出全部") || E2eFail "导出全部… opened no save dialog" || return
+    E2eWaitWindow "导出全部" >/dev/null || E2eFail "导出全部… opened no save dialog" || return
     sleep 0.5
-    E2eKey "$dialog" ctrl+a
+    # Wine's dialog is the largest window of that name (a small one of its own shares it); its
+    # file name field and Save button sit at fixed places from its lower right corner.
+    local dialog
+    dialog=$(for id in $(xdotool search --name "^导出全部\$"); do
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        echo "$((WIDTH * HEIGHT)) $id"
+    done | sort -n | tail -1 | cut -d' ' -f2)
+    eval "$(xdotool getwindowgeometry --shell "$dialog")"
+    xdotool mousemove $((X + WIDTH - 340)) $((Y + HEIGHT - 42)) click 1
+    sleep 0.3
+    xdotool key End shift+Home BackSpace
     xdotool type --delay 20 "$(WindowsPath "$folder/exported.csv")"
-    xdotool key Return
+    xdotool mousemove $((X + WIDTH - 113)) $((Y + HEIGHT - 16)) click 1
     E2eWaitGone "$dialog" || E2eFail "the save dialog stayed" || return
     for _ in $(seq 1 50); do
         [ -s "$folder/exported.csv" ] && break
