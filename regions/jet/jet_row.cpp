@@ -167,4 +167,22 @@ std::optional<JetValue> JetRow::Value(JetFile& file, const JetColumnDefinition& 
     return Number(column.type, stored);
 }
 
+std::optional<std::vector<JetValue>> JetRowValues(JetFile& file, const JetTableDefinition& table,
+                                                  JetBytes bytes) {
+    const std::optional<JetRow> row = JetRow::Open(file, table, bytes);
+    if (!row) {
+        return std::nullopt;
+    }
+    std::vector<JetValue> values;
+    values.reserve(table.columns.size());
+    for (const JetColumnDefinition& column : table.columns) {
+        std::optional<JetValue> value = row->Value(file, column);
+        if (!value) {
+            return std::nullopt;
+        }
+        values.push_back(std::move(*value));
+    }
+    return values;
+}
+
 }  // namespace miyoutong

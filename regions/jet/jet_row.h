@@ -5,11 +5,12 @@
 // count) and the null mask at the very end, a bit per column number, set for a value.
 
 #include <optional>
+#include <vector>
 
 #include "regions/jet/jet_bytes.h"
 #include "regions/jet/jet_file.h"
-#include "regions/jet/jet_table.h"
 #include "regions/jet/jet_table_definition.h"
+#include "regions/jet/jet_value.h"
 
 namespace miyoutong {
 
@@ -41,5 +42,10 @@ private:
     std::size_t maskStart_ = 0;
     std::size_t dataEnd_ = 0;  // where the variable offsets (or the null mask) begin
 };
+
+// Every value of the row `bytes` of `table`, in column order; nothing, noting why, when the row
+// does not open or a value does not lie inside it.
+std::optional<std::vector<JetValue>> JetRowValues(JetFile& file, const JetTableDefinition& table,
+                                                  JetBytes bytes);
 
 }  // namespace miyoutong
