@@ -178,8 +178,8 @@ bool JetReader::Read(const JetCatalogueTable& entry, std::size_t& rowsLeft, JetT
 }
 
 // A row past the declared count ends the scan at once: a table never holds more rows than it says.
-// Each row is decoded here once, so that a damaged value refuses the table now rather than when
-// the row is used; only its place is kept.
+// Each row is checked here as decoding it checks it, so that a damaged value refuses the table now
+// rather than when the row is used; only its place is kept.
 bool JetReader::ReadRow(const JetTableDefinition& definition, const JetDataPage::Row& row,
                         JetTable& table) {
     JetFile& file = *file_;
@@ -187,7 +187,7 @@ bool JetReader::ReadRow(const JetTableDefinition& definition, const JetDataPage:
         return file.Fail("table " + Quoted(table.name) + " declares " +
                          JetCount(definition.rowCount) + " rows and holds more");
     }
-    if (!JetRowValues(file, definition, row.bytes)) {
+    if (!JetRowChecks(file, definition, row.bytes)) {
         return false;
     }
     table.rows.Add(row.page, row.index);

@@ -40,7 +40,7 @@ std::vector<JetValue> JetRows::operator[](std::size_t index) const {
     std::optional<std::vector<JetValue>> values =
         bytes ? JetRowValues(file, definition_, *bytes) : std::nullopt;
     if (!values) {
-        // The same bytes decoded when the table was read: only a file changed since fails here.
+        // The same bytes were checked when the table was read: only a file changed since fails.
         std::fprintf(stderr, "a row read before no longer decodes: %s\n", file.Failure().c_str());
         std::abort();
     }

@@ -3,8 +3,8 @@
 // The rows of a table read from a Jet file, kept as where each lies in the file and decoded when
 // used. A place takes 4 bytes, and every row takes a row offset and at least 2 bytes of a data page
 // for itself, so the rows of any file take no more memory than the file, however many there are
-// and whatever they hold. The reader decoded each row once to check it, so it decodes again as it
-// did then: the file must outlive the rows, unchanged.
+// and whatever they hold. The reader checked each row as decoding checks it, so it decodes as it
+// checked then: the file must outlive the rows, unchanged.
 
 #include <cstddef>
 #include <cstdint>
