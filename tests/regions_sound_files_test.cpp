@@ -50,8 +50,8 @@ TEST(JetSoundFiles, ReadWholeWithinTheMemoryBound) {
     testing_support::TempDirectory dir;
     for (const SoundFile& sound : SoundFiles()) {
         const std::size_t bytes = sound.file.Bytes().size();
-        const std::string declared = std::to_string(
-            sound.file.U32(sound.file.DefinitionPage(4), JetTestFile::kRowsField));
+        const std::string declared =
+            std::to_string(sound.file.U32(sound.file.DefinitionPage(4), JetTestFile::kRowsField));
 
         const BoundedRead read = testing_support::ReadJetBounded(sound.what, sound.file.Bytes());
         EXPECT_TRUE(read.read) << sound.what << ": " << read.failure;
@@ -62,6 +62,11 @@ TEST(JetSoundFiles, ReadWholeWithinTheMemoryBound) {
         const BoundedRead opened = testing_support::OpenRegionDatabaseBounded(sound.what, path);
         EXPECT_TRUE(opened.read) << sound.what << ": " << opened.failure;
         EXPECT_LT(opened.peakBytes, MemoryBound(bytes)) << sound.what;
+        // The figures, for the XML report (--gtest_output=xml).
+        RecordProperty(sound.what + ": file, reader, open, bound",
+                       std::to_string(bytes) + " " + std::to_string(read.peakBytes) + " " +
+                           std::to_string(opened.peakBytes) + " " +
+                           std::to_string(MemoryBound(bytes)));
 
         RegionDatabase database;
         ASSERT_TRUE(database.Open(path, std::string(kRegionDatabasePassword))) << sound.what;

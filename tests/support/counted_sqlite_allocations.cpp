@@ -57,8 +57,8 @@ int Start(void*) {
 
 void Stop(void*) {}
 
-const sqlite3_mem_methods kCounted = {Allocate, Free, Reallocate, Size, RoundUp, Start, Stop,
-                                      nullptr};
+const sqlite3_mem_methods kCounted = {Allocate, Free,  Reallocate, Size,
+                                      RoundUp,  Start, Stop,       nullptr};
 const bool g_counted = sqlite3_config(SQLITE_CONFIG_MALLOC, &kCounted) == SQLITE_OK;
 
 }  // namespace
