@@ -1,19 +1,16 @@
 // The child-process launcher the tests stand on, with miyoutong-cli and the demo service as the
 // children: every argument arrives as it was given (on Windows the command line is one string the
-// child splits again), a child that runs on is waited for with a bound and ended, and the memory a
-// child held at its peak is known once it has ended.
+// child splits again), and a child that runs on is waited for with a bound and ended.
 
 #include "support/launcher.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/run_program.h"
-#include "support/temp_directory.h"
 
 namespace miyoutong {
 namespace {
@@ -43,26 +40,6 @@ TEST(Launcher, AChildStillRunningIsWaitedForWithABoundAndEnded) {
     EXPECT_EQ(service.WaitFor(std::chrono::milliseconds(200)), std::nullopt);
     EXPECT_EQ(service.Kill(), -1) << "ended from outside, not by itself";
     EXPECT_EQ(service.WaitFor(std::chrono::milliseconds(0)), -1);
-}
-
-// A page of 32 MiB that the CLI reads and finds no result in, against one of a few bytes: the first
-// holds much of the page at once.
-TEST(Launcher, TheMemoryAChildHeldAtItsPeakIsKnownOnceItHasEnded) {
-    constexpr std::size_t kLargePage = 32 * 1024 * 1024;
-    testing_support::TempDirectory dir;
-    std::size_t peaks[2] = {};
-    for (const std::size_t size : {std::size_t{16}, kLargePage}) {
-        const std::filesystem::path page = dir.path() / "page.html";
-        std::ofstream(page, std::ios::binary | std::ios::trunc) << std::string(size, ' ');
-        ChildProcess cli(MIYOUTONG_CLI, {"parse", "--", Utf8Path(page)},
-                         testing_support::ChildStreams().Err(dir.path() / "err.txt"));
-        EXPECT_EQ(cli.PeakMemoryBytes(), 0u) << "before it has ended";
-        cli.ReadAll();
-        EXPECT_EQ(cli.Wait(), 1) << "neither a result page nor the no-result page";
-        peaks[size == kLargePage] = cli.PeakMemoryBytes();
-    }
-    EXPECT_GT(peaks[0], 0u);
-    EXPECT_GE(peaks[1], peaks[0] + kLargePage / 2);
 }
 
 TEST(Launcher, AProgramThatIsNotThereDoesNotStart) {

@@ -5,7 +5,6 @@
 // windows/.
 
 #include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -64,9 +63,6 @@ public:
     int Wait();
     // The same, or nothing when it still runs after `bound`.
     std::optional<int> WaitFor(std::chrono::milliseconds bound);
-    // The most memory the child held resident at once, in bytes, once it has been waited for;
-    // 0 before.
-    std::size_t PeakMemoryBytes() const { return peakMemoryBytes_; }
     // Sends `signal` to a child still running. Windows has no signals to send: a program started
     // without a console gets no console event, so every signal ends it as Kill does.
     void Signal(int signal);
@@ -84,7 +80,6 @@ private:
     bool reaped_ = false;
     bool killed_ = false;
     int exitCode_ = -1;
-    std::size_t peakMemoryBytes_ = 0;
 };
 
 }  // namespace miyoutong::testing_support

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,11 +40,6 @@ std::vector<std::string> Environment(const std::vector<std::string>& added) {
 
 int ExitCodeOf(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Linux counts a process's peak resident memory in kibibytes.
-std::size_t PeakBytesOf(const rusage& usage) {
-    return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
 }
 
 pid_t PidOf(std::intptr_t process) {
@@ -164,12 +158,10 @@ int ChildProcess::Wait() {
     if (Started() && !reaped_) {
         int status = 0;
         pid_t waited = 0;
-        rusage usage{};
-        while ((waited = wait4(PidOf(process_), &status, 0, &usage)) < 0 && errno == EINTR) {
+        while ((waited = waitpid(PidOf(process_), &status, 0)) < 0 && errno == EINTR) {
         }
         reaped_ = true;
         exitCode_ = waited == PidOf(process_) ? ExitCodeOf(status) : -1;
-        peakMemoryBytes_ = waited == PidOf(process_) ? PeakBytesOf(usage) : 0;
     }
     return exitCode_;
 }
@@ -178,12 +170,10 @@ std::optional<int> ChildProcess::WaitFor(std::chrono::milliseconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     while (Started() && !reaped_) {
         int status = 0;
-        rusage usage{};
-        const pid_t waited = wait4(PidOf(process_), &status, WNOHANG, &usage);
+        const pid_t waited = waitpid(PidOf(process_), &status, WNOHANG);
         if (waited == PidOf(process_) || (waited < 0 && errno != EINTR)) {
             reaped_ = true;
             exitCode_ = waited == PidOf(process_) ? ExitCodeOf(status) : -1;
-            peakMemoryBytes_ = waited == PidOf(process_) ? PeakBytesOf(usage) : 0;
             break;
         }
         if (std::chrono::steady_clock::now() >= deadline) {

@@ -2,9 +2,6 @@
 
 #include <windows.h>
 
-// psapi.h after windows.h, which it needs.
-#include <psapi.h>
-
 #include <algorithm>
 #include <mutex>
 
@@ -257,10 +254,6 @@ std::optional<int> ChildProcess::WaitFor(std::chrono::milliseconds bound) {
         reaped_ = true;
         exitCode_ =
             !killed_ && GetExitCodeProcess(AsHandle(process_), &code) ? static_cast<int>(code) : -1;
-        PROCESS_MEMORY_COUNTERS memory{};
-        if (GetProcessMemoryInfo(AsHandle(process_), &memory, sizeof memory)) {
-            peakMemoryBytes_ = memory.PeakWorkingSetSize;
-        }
     }
     return exitCode_;
 }
