@@ -12,8 +12,8 @@
 
 namespace miyoutong {
 
-// Limits far above any region database (a few megabytes, a few hundred thousand values) that keep
-// a hostile file from taking the program's memory.
+// Limits above any region database (data.db holds 519 regions in 152 KB, one with county-level
+// lists 100,000 in 4.4 MB) that keep a hostile file from taking the program's memory.
 inline constexpr std::size_t kJetMaximumFileBytes = 16 * 1024 * 1024;
 inline constexpr std::size_t kJetMaximumColumns = 255;  // Jet's own limit
 inline constexpr std::size_t kJetMaximumTables = 256;
