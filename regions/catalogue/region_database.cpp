@@ -154,16 +154,17 @@ sqlite3* ReadIntoMemory(const std::string& path, const std::string& password,
 
 // Every end list looks workcityprovince's rows up by their parent key: an index on it takes each
 // list straight to its rows, where a scan of the whole table for every list made a start with a
-// large database slow. The rows of one key still come in the order they lie in the file; only a
-// query that reads nothing but the key may now get it in key order, from the index. Made only
-// where the table and the column were loaded.
+// large database slow. It holds only the rows that have a key, which is all a lookup by key can
+// use: a query without one never reads through it, so its rows still come in the order they lie
+// in the file, as do the rows of one key. Made only where the table and the column were loaded.
 bool IndexParentKeys(sqlite3* db) {
     sqlite3_stmt* probe = nullptr;
     const bool indexable = sqlite3_prepare_v2(db, "SELECT workcitycityid FROM workcityprovince", -1,
                                               &probe, nullptr) == SQLITE_OK;
     sqlite3_finalize(probe);
-    return !indexable ||
-           Execute(db, "CREATE INDEX parent_key ON workcityprovince (workcitycityid)");
+    return !indexable || Execute(db,
+                                 "CREATE INDEX parent_key ON workcityprovince (workcitycityid) "
+                                 "WHERE workcitycityid IS NOT NULL");
 }
 
 }  // namespace
