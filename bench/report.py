@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """One table of the benchmark figures against their goals, from the results that scripts/bench
-leaves in a folder: list_update.json, list_export.json, parser.json, program.json, load_nice0.json and
+leaves in a folder: regions.json, list_update.json, list_export.json, parser.json, program.json,
+load_nice0.json and
 load_nice19.json (Google Benchmark JSON) and parser_re.txt (bench/parser_re.py). Exits 1 when a
 goal is missed."""
 
@@ -62,8 +63,48 @@ def figures(path):
     return values
 
 
+def region_rows(regions):
+    """miyoutong-cli regions as whole processes on region databases of a growing number of region
+    rows (519 is data.db): the time of data.db and of 20,000 rows against their goals, and how
+    time and peak memory grow: each size's cost per 1,000 rows beyond data.db's, and the last
+    step's against the first (1.0 when the growth is linear; 5 would be quadratic)."""
+    sizes = (519, 2000, 20000, 100000)
+
+    def cli(rows, field):
+        return median(regions, f"BM_CliRegions/{rows}/repeats:5/manual_time", field)
+
+    ms = {rows: cli(rows, "real_time") for rows in sizes}
+    kb = {rows: cli(rows, "peak_kb") for rows in sizes}
+
+    def per_thousand(figures, rows):
+        return (figures[rows] - figures[519]) / (rows - 519) * 1000
+
+    def growth(figures):
+        return ((figures[100000] - figures[20000]) / 80000) / per_thousand(figures, 20000) * 1000
+
+    return [
+        ("miyoutong-cli regions, data.db (whole process)", "<= 20 ms", f"{ms[519]:.1f} ms",
+         ms[519] <= 20),
+        ("miyoutong-cli regions, 20,000 region rows", "<= 50 ms", f"{ms[20000]:.1f} ms",
+         ms[20000] <= 50),
+        ("  2,000 / 100,000 region rows", "(report)", f"{ms[2000]:.1f} ms / {ms[100000]:.0f} ms",
+         None),
+        ("  time per 1,000 rows beyond data.db: 2k / 20k / 100k", "(report)",
+         " / ".join(f"{per_thousand(ms, rows):.2f}" for rows in sizes[1:]) + " ms", None),
+        ("  time, growth 20k-100k against 519-20k", "<= 1.5", f"{growth(ms):.2f}",
+         growth(ms) <= 1.5),
+        ("  peak memory: data.db / 100,000 region rows", "(report)",
+         f"{kb[519] / 1024:.1f} MiB / {kb[100000] / 1024:.1f} MiB", None),
+        ("  peak memory per 1,000 rows beyond data.db: 2k / 20k / 100k", "(report)",
+         " / ".join(f"{per_thousand(kb, rows):.0f}" for rows in sizes[1:]) + " KiB", None),
+        ("  peak memory, growth 20k-100k against 519-20k", "<= 1.5", f"{growth(kb):.2f}",
+         growth(kb) <= 1.5),
+    ]
+
+
 def main():
     folder = pathlib.Path(sys.argv[1])
+    regions = load(folder, "regions.json")
     lists = load(folder, "list_update.json")
     export = load(folder, "list_export.json")
     parser = load(folder, "parser.json")
@@ -161,6 +202,7 @@ def main():
         rows.append(("start-up to window exposed, Xvfb", "<= 300 ms",
                      f"{median(startup_x11, startup, 'exposed_ms'):.0f} ms",
                      median(startup_x11, startup, "exposed_ms") <= 300))
+    rows += region_rows(regions)
     rows += [
         ("peak RSS, 1,100 rows and photos", "<= 150 MB",
          f"{worst(program, full, 'max_rss_mb'):.0f} MB", worst(program, full, "max_rss_mb") <= 150),

@@ -1,17 +1,31 @@
 // libFuzzer target: the Jet 4 reader on any bytes: the header's format, the catalogue, then every
-// user table, alone and all together. Whatever the file holds, the reader returns without reading
-// outside the input, and what it allocates meanwhile stays within twice the input's size and a
+// user table, alone (each row decoded again from its place) and all together. Whatever the file
+// holds, the reader returns without reading outside the input, every row read decodes to a value
+// for each column, and what it allocates meanwhile stays within twice the input's size and a
 // mebibyte (the target stops with a message when it does not).
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "regions/jet/jet_reader.h"
 #include "tests/support/counted_allocations.h"
+
+namespace {
+
+void Check(bool holds, const char* what) {
+    if (!holds) {
+        std::fprintf(stderr, "jet_reader_fuzz: broken invariant: %s\n", what);
+        std::abort();
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace miyoutong;
@@ -20,7 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         JetReader reader;
         if (reader.Open(std::span<const unsigned char>(data, size))) {
             for (const std::string& name : reader.TableNames()) {
-                reader.ReadTable(name);
+                if (const std::optional<JetTable> table = reader.ReadTable(name)) {
+                    for (const std::vector<JetValue>& row : table->rows) {
+                        Check(row.size() == table->columns.size(), "a value for every column");
+                    }
+                }
             }
             reader.ReadTables();
         }

@@ -4,63 +4,24 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <future>
 #include <string>
 #include <vector>
 
-#include "regions/catalogue/region_catalogue.h"
-#include "regions/catalogue/region_database.h"
-#include "regions/jet/jet_reader.h"
-#include "support/counted_allocations.h"
+#include "support/bounded_region_read.h"
 #include "support/jet_test_file.h"
-#include "support/sanitizer_slowdown.h"
 #include "support/temp_directory.h"
 
 namespace miyoutong {
 namespace {
 
+using testing_support::BoundedRead;
 using testing_support::JetTestFile;
+using testing_support::MemoryBound;
+using testing_support::OpenRegionDatabaseBounded;
+using testing_support::ReadJetBounded;
 
 constexpr std::uint32_t kPastTheFile = 0x7FFFFF;
 constexpr unsigned kOverflow = 0x4000;
-
-struct ReadOutcome {
-    bool read = false;
-    std::string failure;
-    std::size_t peakBytes = 0;  // above what was allocated before the read
-};
-
-// Reads every table of `file` on a thread of its own; a read that does not end within the bound
-// ends the test program, since the thread cannot be stopped.
-ReadOutcome ReadBounded(const std::string& what, const std::vector<unsigned char>& file) {
-    std::future<ReadOutcome> outcome = std::async(std::launch::async, [&file] {
-        const std::size_t before = testing_support::StartAllocationPeak();
-        ReadOutcome result;
-        {
-            JetReader reader;
-            result.read = reader.Open(file) && reader.ReadTables().refused.empty();
-            result.failure = reader.Failure();
-        }
-        result.peakBytes = testing_support::AllocationPeak() - before;
-        return result;
-    });
-    const auto bound = std::chrono::seconds(10 * testing_support::kSanitizerSlowdown);
-    if (outcome.wait_for(bound) != std::future_status::ready) {
-        std::fprintf(stderr, "%s: the read did not end within %lld s\n", what.c_str(),
-                     static_cast<long long>(bound.count()));
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-    return outcome.get();
-}
-
-// Twice the file and a mebibyte: reading all of data.db stays far below.
-std::size_t MemoryBound(const std::vector<unsigned char>& file) {
-    return 2 * file.size() + 1024 * 1024;
-}
 
 std::size_t Province(const JetTestFile& file) {
     return file.DefinitionPage(4);
@@ -140,9 +101,9 @@ std::uint32_t PadWithPointerPages(JetTestFile& file) {
     return rows;
 }
 
-// The file padded to about 1.5 MB with province pages of the shortest rows a row can be (no
-// columns held: every value Null), with the declared count raised to match: every row is sound,
-// and each takes fifty times its bytes in memory once read.
+// The file padded to about 1.5 MB with province pages of the shortest rows a row of the table can
+// be (its column count and null mask: every value Null), with the declared count raised to match:
+// every row is sound, and takes 8 bytes of the file and four values once decoded.
 void PadWithEmptyRows(JetTestFile& file) {
     const std::vector<unsigned char> empty = {0, 0, 2, 0, 0, 0};
     const std::vector<std::vector<unsigned char>> rows(JetTestFile::RowsThatFit(empty.size()),
@@ -373,8 +334,6 @@ const Hostile kHostile[] = {
     {"the same, with the declared row count raised to match",
      [](JetTestFile& file) { SetProvinceRows(file, PadWithPointerPages(file)); },
      "is reached a second time"},
-    {"the file padded to 1.5 MB with sound rows that hold no value, declared", PadWithEmptyRows,
-     "bytes of memory, more than a file of this size can hold"},
     {"an overflow row pointing at itself",
      [](JetTestFile& file) {
          const std::size_t page = FirstProvincePage(file);
@@ -420,39 +379,52 @@ const Hostile kHostile[] = {
 };
 
 // The sound side of each edge the refusals above stand on: a row moved to the file's last page,
-// a declared row count met exactly, one pointer to a moved row's new place. Each reads.
+// a declared row count met exactly, the most rows a file can hold. Each reads, within the bound.
 TEST(JetHostileFiles, TheSoundSideOfEachEdgeReads) {
     const JetTestFile original = JetTestFile::Load(MIYOUTONG_REGION_DATABASE);
-    JetTestFile moved = original;
-    MoveARowToTheLastPage(moved, 0);
-    const ReadOutcome outcome = ReadBounded("a row moved to the last page", moved.Bytes());
-    EXPECT_TRUE(outcome.read) << outcome.failure;
-
-    JetTestFile declared = original;
-    SetProvinceRows(declared, 484);
-    EXPECT_TRUE(ReadBounded("484 rows declared", declared.Bytes()).read);
+    const struct {
+        const char* what;
+        void (*apply)(JetTestFile& file);
+    } cases[] = {
+        {"a row moved to the last page", [](JetTestFile& file) { MoveARowToTheLastPage(file, 0); }},
+        {"484 rows declared", [](JetTestFile& file) { SetProvinceRows(file, 484); }},
+        {"the file padded to 1.5 MB with sound rows that hold no value, declared",
+         PadWithEmptyRows},
+    };
+    for (const auto& c : cases) {
+        JetTestFile file = original;
+        c.apply(file);
+        const BoundedRead outcome = ReadJetBounded(c.what, file.Bytes());
+        EXPECT_TRUE(outcome.read) << c.what << ": " << outcome.failure;
+        EXPECT_LT(outcome.peakBytes, MemoryBound(file.Bytes().size())) << c.what;
+    }
 }
 
+// The reader alone, the file not counted; then the region database opened from the file, all it
+// takes counted, SQLite's part too.
 TEST(JetHostileFiles, EndInTheRefusalInBoundedTimeAndMemory) {
     const JetTestFile original = JetTestFile::Load(MIYOUTONG_REGION_DATABASE);
-    const ReadOutcome sound = ReadBounded("data.db", original.Bytes());
+    const BoundedRead sound = ReadJetBounded("data.db", original.Bytes());
     ASSERT_TRUE(sound.read) << sound.failure;
-    EXPECT_LT(sound.peakBytes, MemoryBound(original.Bytes()));
+    EXPECT_LT(sound.peakBytes, MemoryBound(original.Bytes().size()));
 
     testing_support::TempDirectory dir;
     for (const Hostile& hostile : kHostile) {
         JetTestFile file = original;
         hostile.apply(file);
-        const ReadOutcome outcome = ReadBounded(hostile.what, file.Bytes());
+        const BoundedRead outcome = ReadJetBounded(hostile.what, file.Bytes());
         EXPECT_FALSE(outcome.read) << hostile.what;
         EXPECT_NE(outcome.failure.find(hostile.failure), std::string::npos)
             << hostile.what << ": " << outcome.failure;
-        EXPECT_LT(outcome.peakBytes, MemoryBound(file.Bytes())) << hostile.what;
+        EXPECT_LT(outcome.peakBytes, MemoryBound(file.Bytes().size())) << hostile.what;
 
         const std::string path = (dir.path() / "hostile.db").string();
         file.Save(path);
-        RegionDatabase database;
-        EXPECT_FALSE(database.Open(path, std::string(kRegionDatabasePassword))) << hostile.what;
+        const BoundedRead opened = OpenRegionDatabaseBounded(hostile.what, path);
+        EXPECT_FALSE(opened.read) << hostile.what;
+        EXPECT_NE(opened.failure.find(hostile.failure), std::string::npos)
+            << hostile.what << ": " << opened.failure;
+        EXPECT_LT(opened.peakBytes, MemoryBound(file.Bytes().size())) << hostile.what;
     }
 }
 

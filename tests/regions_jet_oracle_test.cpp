@@ -11,13 +11,16 @@
 #include <vector>
 
 #include "regions/jet/jet_reader.h"
+#include "support/grown_region_file.h"
 #include "support/jet_test_file.h"
 #include "support/run_program.h"
 #include "support/temp_directory.h"
+#include "text/utf8.h"
 
 namespace miyoutong {
 namespace {
 
+using testing_support::GeneratedRegion;
 using testing_support::JetTestFile;
 using testing_support::ProgramResult;
 using testing_support::RunProgram;
@@ -29,11 +32,12 @@ std::string Fixture(const std::string& name) {
     return std::string(MIYOUTONG_FIXTURES_DIR) + "/regions/" + name;
 }
 
-std::optional<std::vector<JetTable>> ReadWithOurs(const std::string& path, std::string& failure) {
-    const JetTestFile file = JetTestFile::Load(path);
+// The tables of `file`, which must outlive them.
+std::optional<std::vector<JetTable>> ReadWithOurs(const std::vector<unsigned char>& file,
+                                                  std::string& failure) {
     JetReader reader;
     std::optional<std::vector<JetTable>> tables;
-    if (reader.Open(file.Bytes())) {
+    if (reader.Open(file)) {
         JetTables all = reader.ReadTables();
         if (all.refused.empty()) {
             tables = std::move(all.read);
@@ -115,8 +119,9 @@ std::string FirstDifference(std::vector<std::string> theirs, std::vector<std::st
 // oracles take the two flags the other way round and read it in its new place, so the rows are
 // compared with them as sets.
 void ExpectOraclesAgree(const std::string& what, const std::string& path, bool movedRow = false) {
+    const JetTestFile file = JetTestFile::Load(path);
     std::string failure;
-    const std::optional<std::vector<JetTable>> tables = ReadWithOurs(path, failure);
+    const std::optional<std::vector<JetTable>> tables = ReadWithOurs(file.Bytes(), failure);
     ASSERT_TRUE(tables) << what << ": " << failure;
 
     const ProgramResult names = RunOracle("mdb-tables", {"-1", path});
@@ -239,14 +244,45 @@ TEST(JetOracles, AgreeOnFilesDerivedFromDataDb) {
             (dir.path() / ("derived-" + std::to_string(index++) + ".db")).string();
         file.Save(path);
         std::string failure;
-        const std::optional<std::vector<JetTable>> tables = ReadWithOurs(path, failure);
+        const std::optional<std::vector<JetTable>> tables = ReadWithOurs(file.Bytes(), failure);
         ASSERT_TRUE(tables) << derivation.what << ": " << failure;
         EXPECT_EQ(tables->at(1).rows.size(), derivation.provinceRows) << derivation.what;
         if (derivation.movedRow) {
-            EXPECT_EQ(tables->at(1).rows.at(2).at(0), JetValue(std::int64_t{3}))
+            EXPECT_EQ(tables->at(1).rows[2].at(0), JetValue(std::int64_t{3}))
                 << "a moved row is read in its old place";
         }
         ExpectOraclesAgree(derivation.what, path, derivation.movedRow);
+    }
+}
+
+// The values of a region the test added, as a reader should read them.
+std::vector<JetValue> ValuesOf(const GeneratedRegion& region) {
+    std::string name;
+    for (const char16_t c : region.name) {
+        AppendUtf8(name, c);
+    }
+    return {std::int64_t{region.id}, name, region.code, region.parent};
+}
+
+// Region databases larger than data.db, as one with county-level lists would be: every row read,
+// as the oracles read them, the last one as it was written.
+TEST(JetOracles, AgreeOnGrownRegionDatabases) {
+    TempDirectory dir;
+    const JetTestFile dataDb = JetTestFile::Load(MIYOUTONG_REGION_DATABASE);
+    for (const std::size_t rows : {2000, 20000, 100000}) {
+        const std::string what = std::to_string(rows) + " region rows";
+        const JetTestFile file = testing_support::GrowRegionTables(dataDb, rows);
+        const std::string path = (dir.path() / ("grown-" + std::to_string(rows) + ".db")).string();
+        file.Save(path);
+        std::string failure;
+        const std::optional<std::vector<JetTable>> tables = ReadWithOurs(file.Bytes(), failure);
+        ASSERT_TRUE(tables) << what << ": " << failure;
+        const JetRows& province = tables->at(1).rows;
+        ASSERT_EQ(province.size(), rows - 35) << what;
+        EXPECT_EQ(province[rows - 36], ValuesOf(testing_support::GeneratedRegionAt(
+                                           rows - testing_support::kDataDbRegionRows - 1)))
+            << what;
+        ExpectOraclesAgree(what, path);
     }
 }
 
@@ -254,7 +290,7 @@ TEST(JetOracles, AgreeOnFilesDerivedFromDataDb) {
 TEST(JetOracles, AllRefuseWhatIsNoJet4Database) {
     for (const char* name : {"not-a-database.db", "truncated.db"}) {
         std::string failure;
-        EXPECT_FALSE(ReadWithOurs(Fixture(name), failure)) << name;
+        EXPECT_FALSE(ReadWithOurs(JetTestFile::Load(Fixture(name)).Bytes(), failure)) << name;
         EXPECT_NE(RunOracle("mdb-tables", {"-1", Fixture(name)}).exitCode, 0) << name;
         EXPECT_NE(RunOracle("node", {kMdbReaderDump, Fixture(name)}).exitCode, 0) << name;
     }

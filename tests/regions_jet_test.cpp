@@ -115,6 +115,7 @@ TEST(JetText, DecodesPlainAndCompressedText) {
 
 using testing_support::JetTestFile;
 
+// The tables of `file`, which must outlive them.
 std::optional<std::vector<JetTable>> ReadAllTables(const std::vector<unsigned char>& file,
                                                    std::string* failure = nullptr) {
     JetReader reader;
@@ -140,7 +141,8 @@ std::vector<std::string> ColumnNames(const JetTable& table) {
 }
 
 TEST(JetReader, ReadsTheUserTablesWithTheirRowsInStoredOrder) {
-    const std::optional<std::vector<JetTable>> tables = ReadAllTables(Fixture("edge-ids.db"));
+    const std::vector<unsigned char> file = Fixture("edge-ids.db");
+    const std::optional<std::vector<JetTable>> tables = ReadAllTables(file);
     ASSERT_TRUE(tables);
     ASSERT_EQ(tables->size(), 2u);
     const JetTable& city = (*tables)[0];
@@ -191,8 +193,8 @@ TEST(JetReader, FindsATableByItsExactName) {
     ASSERT_TRUE(all.refused.empty()) << reader.Failure();
     EXPECT_EQ(all.read.at(1).rows, province->rows);
     EXPECT_EQ(reader.ReadTable("workcityprovince")->rows, province->rows);
-    EXPECT_EQ(all.read.at(0).rows.size(), 35u);
-    EXPECT_EQ(all.read.at(0).rows.at(34).at(1), JetValue(std::string("海外")));
+    ASSERT_EQ(all.read.at(0).rows.size(), 35u);
+    EXPECT_EQ(all.read.at(0).rows[34].at(1), JetValue(std::string("海外")));
     // Only the tables named, and only those the file has.
     const JetTables named = reader.ReadTables({"workcityprovince", "nosuchtable"});
     ASSERT_EQ(named.read.size(), 1u);
@@ -204,12 +206,14 @@ TEST(JetReader, FindsATableByItsExactName) {
         EXPECT_EQ(reader.Failure(), std::string("it has no table '") + name + "'");
     }
 
+    const std::vector<unsigned char> oneTableFile = Fixture("no-city-table.db");
     JetReader oneTable;
-    ASSERT_TRUE(oneTable.Open(Fixture("no-city-table.db")));
+    ASSERT_TRUE(oneTable.Open(oneTableFile));
     EXPECT_EQ(oneTable.TableNames(), std::vector<std::string>{"workcitycity"});
     EXPECT_FALSE(oneTable.ReadTable("workcityprovince"));
 
-    const std::optional<std::vector<JetTable>> empty = ReadAllTables(Fixture("empty-tables.db"));
+    const std::vector<unsigned char> emptyFile = Fixture("empty-tables.db");
+    const std::optional<std::vector<JetTable>> empty = ReadAllTables(emptyFile);
     ASSERT_TRUE(empty);
     ASSERT_EQ(empty->size(), 2u);
     EXPECT_EQ(empty->at(0).columns.size(), 3u);
@@ -264,8 +268,9 @@ TEST(JetReader, ReadsEachColumnTypeAsStoredAndMarksTheOthersUndecoded) {
         ASSERT_TRUE(tables) << c.what << ": " << failure;
         const JetTable& city = tables->at(0);
         EXPECT_EQ(city.columns.at(c.column).type, c.readAs) << c.what;
-        EXPECT_EQ(city.rows.at(0).at(c.column), c.first) << c.what;
-        EXPECT_EQ(city.rows.at(0).at(2), JetValue(std::string("1"))) << c.what;
+        ASSERT_FALSE(city.rows.empty()) << c.what;
+        EXPECT_EQ(city.rows[0].at(c.column), c.first) << c.what;
+        EXPECT_EQ(city.rows[0].at(2), JetValue(std::string("1"))) << c.what;
         EXPECT_EQ(tables->at(1).rows.size(), 484u) << c.what;
         if (c.readAs == JetColumnType::Undecoded) {
             EXPECT_EQ(JetUndecodedReason(city, city.columns.at(c.column)),
@@ -340,13 +345,23 @@ TEST(JetHeader, SaysWhyAFileIsRefused) {
     std::string failure;
     EXPECT_FALSE(CheckJetHeader(good, "qwvxkz5.zzQ", &failure));
     EXPECT_EQ(failure, "its database password is not the one this program uses");
+
+    // Past the largest file the reader takes, whatever its pages hold.
+    std::vector<unsigned char> huge = good;
+    huge.resize(kJetMaximumFileBytes + kJetPageSize);
+    JetReader reader;
+    EXPECT_FALSE(reader.Open(huge));
+    EXPECT_EQ(reader.Failure(), "it is larger than 16 MiB, far larger than any region database");
+    huge.resize(kJetMaximumFileBytes);
+    EXPECT_TRUE(reader.Open(huge)) << reader.Failure();
 }
 
 // workcityprovince's definition spread over two pages: 330 more index entries push
 // its column entries across the end of its first page, onto a page appended to the file.
 TEST(JetReader, JoinsATableDefinitionContinuedOnAnotherPage) {
     JetTestFile file = JetTestFile::Load(MIYOUTONG_REGION_DATABASE);
-    const std::optional<std::vector<JetTable>> original = ReadAllTables(file.Bytes());
+    const std::vector<unsigned char> originalFile = file.Bytes();
+    const std::optional<std::vector<JetTable>> original = ReadAllTables(originalFile);
     ASSERT_TRUE(original);
 
     const std::size_t definition = file.DefinitionPage(4);

@@ -50,7 +50,7 @@ bool RecordSet::Open(const std::string& sql) {
     std::vector<std::string> names;
     for (int i = 0; i < columns; ++i) {
         const char* name = sqlite3_column_name(statement, i);
-        names.emplace_back(name != nullptr ? name : "");
+        names.push_back(AsciiLower(name != nullptr ? name : ""));
     }
     std::vector<std::vector<std::optional<std::string>>> rows;
     int step = SQLITE_ROW;
@@ -87,7 +87,7 @@ std::string RecordSet::FieldText(const std::string& name) const {
     }
     const std::string wanted = AsciiLower(name);
     for (std::size_t i = 0; i < fieldNames_.size(); ++i) {
-        if (AsciiLower(fieldNames_[i]) == wanted) {
+        if (fieldNames_[i] == wanted) {
             return rows_[current_][i].value_or(std::string());
         }
     }

@@ -38,7 +38,7 @@ public:
 private:
     RegionDatabase* database_ = nullptr;
     bool open_ = false;
-    std::vector<std::string> fieldNames_;
+    std::vector<std::string> fieldNames_;  // in ASCII lower case, as FieldText looks them up
     std::vector<std::vector<std::optional<std::string>>> rows_;
     std::size_t current_ = 0;
 };

@@ -54,7 +54,9 @@ bool Execute(sqlite3* db, const std::string& sql) {
     return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool BindValue(sqlite3_stmt* insert, int index, const JetValue& value) {
+// A text is bound as its GBK bytes, held in `gbk` until the row is stepped: SQLite copies them
+// once then, rather than at the bind.
+bool BindValue(sqlite3_stmt* insert, int index, const JetValue& value, std::string& gbk) {
     if (const auto* integer = std::get_if<std::int64_t>(&value)) {
         return sqlite3_bind_int64(insert, index, *integer) == SQLITE_OK;
     }
@@ -63,9 +65,9 @@ bool BindValue(sqlite3_stmt* insert, int index, const JetValue& value) {
     }
     if (const auto* text = std::get_if<std::string>(&value)) {
         // GBK bytes kept as TEXT, so that they compare with the GBK texts of the queries.
-        const std::string gbk = Utf8ToGbk(*text);
+        gbk = Utf8ToGbk(*text);
         return sqlite3_bind_text(insert, index, gbk.data(), static_cast<int>(gbk.size()),
-                                 SQLITE_TRANSIENT) == SQLITE_OK;
+                                 SQLITE_STATIC) == SQLITE_OK;
     }
     return sqlite3_bind_null(insert, index) == SQLITE_OK;
 }
@@ -90,9 +92,10 @@ bool LoadTable(sqlite3* db, const JetTable& table) {
         return false;
     }
     bool loaded = true;
+    std::vector<std::string> texts(columns.size());
     for (const std::vector<JetValue>& row : table.rows) {
         for (std::size_t i = 0; loaded && i < columns.size(); ++i) {
-            loaded = BindValue(statement, static_cast<int>(i + 1), row[columns[i]]);
+            loaded = BindValue(statement, static_cast<int>(i + 1), row[columns[i]], texts[i]);
         }
         loaded = loaded && sqlite3_step(statement) == SQLITE_DONE;
         sqlite3_reset(statement);
@@ -102,6 +105,66 @@ bool LoadTable(sqlite3* db, const JetTable& table) {
     }
     sqlite3_finalize(statement);
     return loaded;
+}
+
+// The region tables of the file at `path` in a new in-memory database; null, with `failure`
+// saying why, when the file cannot be read or a region table is refused. The file's bytes and the
+// rows read from them go when it returns.
+sqlite3* ReadIntoMemory(const std::string& path, const std::string& password,
+                        std::string& failure) {
+    const std::optional<std::vector<unsigned char>> file = ReadRegionFile(path, failure);
+    if (!file || !CheckJetHeader(*file, password, &failure)) {
+        return nullptr;
+    }
+    JetReader reader;
+    if (!reader.Open(*file)) {
+        failure = reader.Failure();
+        return nullptr;
+    }
+    // Only the region tables are read: another table, however damaged, is none of the lists'
+    // business. A region table that cannot be read fails the open; one that is absent is not
+    // loaded, and the queries on it fail as on any missing table.
+    const JetTables tables = reader.ReadTables(
+        std::vector<std::string>(std::begin(kRegionTableNames), std::end(kRegionTableNames)));
+    if (!tables.refused.empty()) {
+        failure = tables.refused.front().reason;
+        return nullptr;
+    }
+    sqlite3* db = nullptr;
+    // One thread at a time uses the connection (the UI thread, or a command's only one): it needs
+    // no lock of its own around every call.
+    if (sqlite3_open_v2(":memory:", &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        failure = "no memory for its tables";
+        return nullptr;
+    }
+    bool loaded = Execute(db, "BEGIN");
+    for (const JetTable& table : tables.read) {
+        loaded = loaded && LoadTable(db, table);
+    }
+    if (!loaded || !Execute(db, "COMMIT")) {
+        failure = std::string("its tables could not be loaded: ") + sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+// Every end list looks workcityprovince's rows up by their parent key: an index on it takes each
+// list straight to its rows, where a scan of the whole table for every list made a start with a
+// large database slow. It holds only the rows that have a key, which is all a lookup by key can
+// use: a query without one never reads through it, so its rows still come in the order they lie
+// in the file, as do the rows of one key. Made only where the table and the column were loaded.
+bool IndexParentKeys(sqlite3* db) {
+    sqlite3_stmt* probe = nullptr;
+    const bool indexable = sqlite3_prepare_v2(db, "SELECT workcitycityid FROM workcityprovince", -1,
+                                              &probe, nullptr) == SQLITE_OK;
+    sqlite3_finalize(probe);
+    return !indexable || Execute(db,
+                                 "CREATE INDEX parent_key ON workcityprovince (workcitycityid) "
+                                 "WHERE workcitycityid IS NOT NULL");
 }
 
 }  // namespace
@@ -130,37 +193,13 @@ bool RegionDatabase::Open(const std::string& path, const std::string& password) 
 
 bool RegionDatabase::Load(const std::string& path, const std::string& password,
                           std::string& failure) {
-    const std::optional<std::vector<unsigned char>> file = ReadRegionFile(path, failure);
-    if (!file || !CheckJetHeader(*file, password, &failure)) {
+    sqlite3* db = ReadIntoMemory(path, password, failure);
+    if (db == nullptr) {
         return false;
     }
-    JetReader reader;
-    if (!reader.Open(*file)) {
-        failure = reader.Failure();
-        return false;
-    }
-    // Only the region tables are read: another table, however damaged, is none of the lists'
-    // business. A region table that cannot be read fails the open; one that is absent is not
-    // loaded, and the queries on it fail as on any missing table.
-    const JetTables tables = reader.ReadTables(
-        std::vector<std::string>(std::begin(kRegionTableNames), std::end(kRegionTableNames)));
-    if (!tables.refused.empty()) {
-        failure = tables.refused.front().reason;
-        return false;
-    }
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_close(db);
-        failure = "no memory for its tables";
-        return false;
-    }
-    bool loaded = Execute(db, "BEGIN");
-    for (const JetTable& table : tables.read) {
-        loaded = loaded && LoadTable(db, table);
-    }
-    if (!loaded || !Execute(db, "COMMIT")) {
-        failure = std::string("its tables could not be loaded: ") + sqlite3_errmsg(db);
+    // Made once the file's bytes are gone, so that the index does not add to the peak of the read.
+    if (!IndexParentKeys(db)) {
+        failure = std::string("its tables could not be indexed: ") + sqlite3_errmsg(db);
         sqlite3_close(db);
         return false;
     }

@@ -50,7 +50,7 @@ std::optional<std::vector<JetCatalogueTable>> ReadJetCatalogue(JetFile& file) {
     }
     std::vector<JetCatalogueTable> tables;
     std::size_t objects = 0;
-    const bool read = ScanJetTable(file, *catalogue, [&](JetBytes bytes) {
+    const bool read = ScanJetTable(file, *catalogue, [&](const JetDataPage::Row& stored) {
         if (objects == catalogue->rowCount) {
             return file.Fail("the catalogue declares " + JetCount(catalogue->rowCount) +
                              " objects and holds more");
@@ -59,7 +59,7 @@ std::optional<std::vector<JetCatalogueTable>> ReadJetCatalogue(JetFile& file) {
             return file.Fail("the catalogue lists more than " + std::to_string(kMaximumObjects) +
                              " objects");
         }
-        const std::optional<JetRow> row = JetRow::Open(file, *catalogue, bytes);
+        const std::optional<JetRow> row = JetRow::Open(file, *catalogue, stored.bytes);
         if (!row) {
             return false;
         }

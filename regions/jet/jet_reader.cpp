@@ -12,17 +12,9 @@ namespace miyoutong {
 
 namespace {
 
-// What a kept row costs: its values, their texts beyond the short ones a string holds in itself,
-// and its share of the table's row vector, which may hold thrice its size while it grows.
-std::size_t RowBytes(const std::vector<JetValue>& values) {
-    std::size_t bytes = 3 * sizeof values + values.capacity() * sizeof(JetValue);
-    for (const JetValue& value : values) {
-        if (const auto* text = std::get_if<std::string>(&value)) {
-            bytes += text->capacity() + 1;
-        }
-    }
-    return bytes;
-}
+// The most rows a page can hold: each takes a row offset and at least the 2 bytes of its column
+// count.
+constexpr std::size_t kMostRowsOnAPage = (kJetPageSize - jet::kDataPageRowTableOffset) / 4;
 
 std::string Quoted(const std::string& name) {
     return "'" + name + "'";
@@ -58,16 +50,15 @@ std::string JetUndecodedReason(const JetTable& table, const JetColumn& column) {
            JetTypeName(column.jetType) + " column, whose values this program does not read";
 }
 
-// What one read may still take; each read starts with the limits of jet_table.h.
-struct JetReader::Limits {
-    std::size_t rowBytes = 0;
-};
-
 bool JetReader::Open(std::span<const unsigned char> file) {
     bytes_ = file;
     file_.reset();
     tables_.clear();
     failure_.clear();
+    if (file.size() > kJetMaximumFileBytes) {
+        failure_ = "it is larger than 16 MiB, far larger than any region database";
+        return false;
+    }
     std::string format;
     if (!ReadJetHeader(file, &format)) {
         failure_ = format;
@@ -109,9 +100,9 @@ std::optional<JetTable> JetReader::ReadTable(const std::string& name) {
     }
     for (const JetCatalogueTable& entry : tables_) {
         if (entry.name == name) {
-            Limits limits{bytes_.size() + kJetRowBytesBeyondFile};
+            std::size_t rowsLeft = RowsTheFileHolds();
             JetTable table;
-            return Read(entry, limits, table) ? std::optional(std::move(table)) : std::nullopt;
+            return Read(entry, rowsLeft, table) ? std::optional(std::move(table)) : std::nullopt;
         }
     }
     failure_ = "it has no table " + Quoted(name);
@@ -127,13 +118,13 @@ JetTables JetReader::ReadTables(const std::vector<std::string>& names) {
     if (!StartRead()) {
         return tables;
     }
-    Limits limits{bytes_.size() + kJetRowBytesBeyondFile};
+    std::size_t rowsLeft = RowsTheFileHolds();
     for (const JetCatalogueTable& entry : tables_) {
         if (std::find(names.begin(), names.end(), entry.name) == names.end()) {
             continue;
         }
         JetTable table;
-        if (Read(entry, limits, table)) {
+        if (Read(entry, rowsLeft, table)) {
             tables.read.push_back(std::move(table));
         } else {
             tables.refused.push_back({entry.name, file_->Failure()});
@@ -144,18 +135,28 @@ JetTables JetReader::ReadTables(const std::vector<std::string>& names) {
     return tables;
 }
 
-bool JetReader::Read(const JetCatalogueTable& entry, Limits& limits, JetTable& table) {
+std::size_t JetReader::RowsTheFileHolds() const {
+    return std::size_t{file_->PageCount()} * kMostRowsOnAPage;
+}
+
+bool JetReader::Read(const JetCatalogueTable& entry, std::size_t& rowsLeft, JetTable& table) {
     JetFile& file = *file_;
     table.name = entry.name;
     const std::optional<JetTableDefinition> definition =
         ReadJetTableDefinition(file, entry.definitionPage);
-    for (std::size_t i = 0; definition && i < definition->columns.size(); ++i) {
-        const JetColumnDefinition& column = definition->columns[i];
-        table.columns.push_back({column.name, JetValueType(column.type), column.type});
+    if (definition) {
+        for (const JetColumnDefinition& column : definition->columns) {
+            table.columns.push_back({column.name, JetValueType(column.type), column.type});
+        }
+        table.rows = JetRows(bytes_, *definition);
+        // A table that holds the rows it declares takes just their room. The rows of one read are
+        // distinct rows of the file, so a count declared above what is left cannot be met.
+        table.rows.Reserve(std::min<std::size_t>(definition->rowCount, rowsLeft));
     }
     if (definition &&
-        ScanJetTable(file, *definition,
-                     [&](JetBytes bytes) { return ReadRow(*definition, bytes, limits, table); }) &&
+        ScanJetTable(
+            file, *definition,
+            [&](const JetDataPage::Row& row) { return ReadRow(*definition, row, table); }) &&
         table.rows.size() != definition->rowCount) {
         file.Fail("table " + Quoted(entry.name) + " declares " + JetCount(definition->rowCount) +
                   " rows and holds " + JetCount(table.rows.size()));
@@ -169,41 +170,27 @@ bool JetReader::Read(const JetCatalogueTable& entry, Limits& limits, JetTable& t
         file.ClearFailure();
         file.Fail(reason);
         failure_ = reason;
-        table.rows.clear();
+        table.rows.Clear();
         return false;
     }
+    rowsLeft -= std::min(rowsLeft, table.rows.size());
     return true;
 }
 
 // A row past the declared count ends the scan at once: a table never holds more rows than it says.
-bool JetReader::ReadRow(const JetTableDefinition& definition, JetBytes bytes, Limits& limits,
+// Each row is checked here as decoding it checks it, so that a damaged value refuses the table now
+// rather than when the row is used; only its place is kept.
+bool JetReader::ReadRow(const JetTableDefinition& definition, const JetDataPage::Row& row,
                         JetTable& table) {
     JetFile& file = *file_;
     if (table.rows.size() >= definition.rowCount) {
         return file.Fail("table " + Quoted(table.name) + " declares " +
                          JetCount(definition.rowCount) + " rows and holds more");
     }
-    const std::optional<JetRow> row = JetRow::Open(file, definition, bytes);
-    if (!row) {
+    if (!JetRowChecks(file, definition, row.bytes)) {
         return false;
     }
-    std::vector<JetValue> values;
-    values.reserve(definition.columns.size());
-    for (const JetColumnDefinition& column : definition.columns) {
-        std::optional<JetValue> value = row->Value(file, column);
-        if (!value) {
-            return false;
-        }
-        values.push_back(std::move(*value));
-    }
-    const std::size_t cost = RowBytes(values);
-    if (cost > limits.rowBytes) {
-        return file.Fail("its rows take more than " +
-                         JetCount(bytes_.size() + kJetRowBytesBeyondFile) +
-                         " bytes of memory, more than a file of this size can hold");
-    }
-    limits.rowBytes -= cost;
-    table.rows.push_back(std::move(values));
+    table.rows.Add(row.page, row.index);
     return true;
 }
 

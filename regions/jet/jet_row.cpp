@@ -129,10 +129,11 @@ bool JetRow::HasValue(unsigned columnNumber) const {
     return byte < bytes_.Size() && (bytes_.U8(byte) >> (columnNumber % 8) & 1) != 0;
 }
 
-std::optional<JetValue> JetRow::Value(JetFile& file, const JetColumnDefinition& column) const {
+std::optional<std::variant<JetValue, JetBytes>> JetRow::Stored(
+    JetFile& file, const JetColumnDefinition& column) const {
     const bool set = HasValue(column.number);
     if (column.type == jet::kBoolean) {
-        return std::int64_t{set ? 1 : 0};
+        return JetValue(std::int64_t{set ? 1 : 0});
     }
     // A column added to the table after the row was written has no value in it.
     const bool held = column.fixedLength ? column.fixedOrdinal < columnCount_ - variableCount_
@@ -141,7 +142,7 @@ std::optional<JetValue> JetRow::Value(JetFile& file, const JetColumnDefinition& 
         return JetValue();
     }
     if (JetValueType(column.type) == JetColumnType::Undecoded) {
-        return JetUndecoded{};
+        return JetValue(JetUndecoded{});
     }
     JetBytes stored;
     if (column.fixedLength) {
@@ -157,14 +158,61 @@ std::optional<JetValue> JetRow::Value(JetFile& file, const JetColumnDefinition& 
         const unsigned start = VariableOffset(column.variableIndex);
         stored = bytes_.Sub(start, VariableOffset(column.variableIndex + 1) - start);
     }
-    if (column.type == jet::kText) {
-        return DecodeJetText(stored.Span());
-    }
-    if (stored.Size() < NumberWidth(column.type)) {
+    if (column.type != jet::kText && stored.Size() < NumberWidth(column.type)) {
         file.Fail(ColumnName(column) + ": a number of " + std::to_string(stored.Size()) + " bytes");
         return std::nullopt;
     }
-    return Number(column.type, stored);
+    return stored;
+}
+
+bool JetRow::Check(JetFile& file, const JetColumnDefinition& column) const {
+    return Stored(file, column).has_value();
+}
+
+std::optional<JetValue> JetRow::Value(JetFile& file, const JetColumnDefinition& column) const {
+    const std::optional<std::variant<JetValue, JetBytes>> stored = Stored(file, column);
+    if (!stored) {
+        return std::nullopt;
+    }
+    if (const auto* value = std::get_if<JetValue>(&*stored)) {
+        return *value;
+    }
+    const JetBytes& bytes = std::get<JetBytes>(*stored);
+    if (column.type == jet::kText) {
+        return DecodeJetText(bytes.Span());
+    }
+    return Number(column.type, bytes);
+}
+
+bool JetRowChecks(JetFile& file, const JetTableDefinition& table, JetBytes bytes) {
+    const std::optional<JetRow> row = JetRow::Open(file, table, bytes);
+    if (!row) {
+        return false;
+    }
+    for (const JetColumnDefinition& column : table.columns) {
+        if (!row->Check(file, column)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::vector<JetValue>> JetRowValues(JetFile& file, const JetTableDefinition& table,
+                                                  JetBytes bytes) {
+    const std::optional<JetRow> row = JetRow::Open(file, table, bytes);
+    if (!row) {
+        return std::nullopt;
+    }
+    std::vector<JetValue> values;
+    values.reserve(table.columns.size());
+    for (const JetColumnDefinition& column : table.columns) {
+        std::optional<JetValue> value = row->Value(file, column);
+        if (!value) {
+            return std::nullopt;
+        }
+        values.push_back(std::move(*value));
+    }
+    return values;
 }
 
 }  // namespace miyoutong

@@ -1,31 +1,22 @@
 #pragma once
 
-// A table as read from a Jet file, before it is loaded into SQLite. Names and texts are UTF-8.
+// A table as read from a Jet file, before it is loaded into SQLite. Names and texts are UTF-8. Its
+// rows are read from the file when they are used: the file must outlive the table.
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
-#include <variant>
 #include <vector>
+
+#include "regions/jet/jet_rows.h"
+#include "regions/jet/jet_value.h"
 
 namespace miyoutong {
 
-// Limits far above any region database (a few hundred kilobytes, a few thousand values) that keep
-// a hostile file from taking the program's memory.
+// Limits above any region database (data.db holds 519 regions in 152 KB, one with county-level
+// lists 100,000 in 4.4 MB) that keep a hostile file from taking the program's memory.
 inline constexpr std::size_t kJetMaximumFileBytes = 16 * 1024 * 1024;
 inline constexpr std::size_t kJetMaximumColumns = 255;  // Jet's own limit
 inline constexpr std::size_t kJetMaximumTables = 256;
-// The rows of one read (all the tables it reads) may take the file's size and this much besides,
-// counted as JetRowBytes counts them; with the reader's other needs a read stays within twice the
-// file's size and a mebibyte.
-inline constexpr std::size_t kJetRowBytesBeyondFile = 256 * 1024;
-
-enum class JetColumnType : std::uint8_t {
-    Integer,    // Yes/No, Byte, Integer, Long Integer, AutoNumber
-    Real,       // Single, Double
-    Text,       // Text
-    Undecoded,  // anything else (Memo, OLE, Date/Time, Currency, ...): its values are not read
-};
 
 struct JetColumn {
     std::string name;
@@ -33,18 +24,10 @@ struct JetColumn {
     unsigned char jetType = 0;  // the column type byte of the table definition
 };
 
-// A value that the row holds but the reader does not decode: not Null, and not to be used.
-struct JetUndecoded {
-    bool operator==(const JetUndecoded&) const = default;
-};
-
-// Null, an integer, a floating-point number, a UTF-8 text, or a value not decoded.
-using JetValue = std::variant<std::monostate, std::int64_t, double, std::string, JetUndecoded>;
-
 struct JetTable {
     std::string name;
     std::vector<JetColumn> columns;
-    std::vector<std::vector<JetValue>> rows;  // in stored order; one value per column
+    JetRows rows;  // in stored order; one value per column
 };
 
 // The Jet type of a column the reader does not decode, in words ("Memo", "Date/Time", "type 0x13").

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "regions/jet/jet_data_page.h"
 #include "regions/jet/jet_usage_map.h"
 
 namespace miyoutong {
@@ -15,8 +14,8 @@ constexpr std::size_t kRowPointerBytes = 4;
 
 // The row an overflow row points to, on a page of the same table: the new place of a moved row
 // or a row stored there, never a deleted row or another pointer, and never a row read before.
-std::optional<JetBytes> MovedRow(JetFile& file, const JetTableDefinition& table, JetBytes pointer,
-                                 std::uint32_t page, unsigned index) {
+std::optional<JetDataPage::Row> MovedRow(JetFile& file, const JetTableDefinition& table,
+                                         JetBytes pointer, std::uint32_t page, unsigned index) {
     const std::string where =
         "overflow row " + std::to_string(index) + " of data page " + std::to_string(page);
     if (!pointer.Has(0, kRowPointerBytes)) {
@@ -39,13 +38,13 @@ std::optional<JetBytes> MovedRow(JetFile& file, const JetTableDefinition& table,
     if (!file.MarkRowRead(moved->page, moved->index)) {
         return std::nullopt;
     }
-    return moved->bytes;
+    return moved;
 }
 
 }  // namespace
 
 bool ScanJetTable(JetFile& file, const JetTableDefinition& table,
-                  const std::function<bool(JetBytes)>& visit) {
+                  const std::function<bool(const JetDataPage::Row&)>& visit) {
     const std::optional<std::vector<std::uint32_t>> pages = ReadJetUsageMap(file, table.usageMap);
     if (!pages) {
         return false;
@@ -66,11 +65,15 @@ bool ScanJetTable(JetFile& file, const JetTableDefinition& table,
             if (!file.MarkRowRead(number, index)) {
                 return false;
             }
-            std::optional<JetBytes> bytes = page->BytesAt(file, index);
-            if (bytes && kind == JetDataPage::RowKind::Overflow) {
-                bytes = MovedRow(file, table, *bytes, number, index);
+            const std::optional<JetBytes> bytes = page->BytesAt(file, index);
+            if (!bytes) {
+                return false;
             }
-            if (!bytes || !visit(*bytes)) {
+            const std::optional<JetDataPage::Row> row =
+                kind == JetDataPage::RowKind::Overflow
+                    ? MovedRow(file, table, *bytes, number, index)
+                    : JetDataPage::Row{kind, *bytes, number, index};
+            if (!row || !visit(*row)) {
                 return false;
             }
         }

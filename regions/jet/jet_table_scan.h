@@ -8,17 +8,18 @@
 
 #include <functional>
 
-#include "regions/jet/jet_bytes.h"
+#include "regions/jet/jet_data_page.h"
 #include "regions/jet/jet_file.h"
 #include "regions/jet/jet_table_definition.h"
 
 namespace miyoutong {
 
-// Calls `visit` with the bytes of every row; false from `visit` ends the scan. False, noting why,
-// when the usage map or a page or row is damaged, a page was read before for another table
-// (JetFile::MarkDataPageRead), a pointer leads nowhere, to another pointer, to a deleted row or to
-// a row read before (JetFile::MarkRowRead), or `visit` failed.
+// Calls `visit` with every row: its bytes and where they lie (for a moved row, its new place);
+// false from `visit` ends the scan. False, noting why, when the usage map or a page or row is
+// damaged, a page was read before for another table (JetFile::MarkDataPageRead), a pointer leads
+// nowhere, to another pointer, to a deleted row or to a row read before (JetFile::MarkRowRead), or
+// `visit` failed.
 bool ScanJetTable(JetFile& file, const JetTableDefinition& table,
-                  const std::function<bool(JetBytes)>& visit);
+                  const std::function<bool(const JetDataPage::Row&)>& visit);
 
 }  // namespace miyoutong

@@ -26,6 +26,7 @@ public:
     // Table definition fields.
     static constexpr std::size_t kNextPageField = 4;
     static constexpr std::size_t kRowsField = 16;
+    static constexpr std::size_t kAutoNumberField = 20;  // the next AutoNumber, less one
     static constexpr std::size_t kTableTypeField = 40;
     static constexpr std::size_t kVariableColumnsField = 43;
     static constexpr std::size_t kColumnsField = 45;
