@@ -88,46 +88,47 @@ SaveOutcome SaveFileAtomically(const std::string& path, const Bytes& bytes) {
     return outcome;
 }
 
-std::string SaveFailureText(const SaveOutcome& outcome) {
-    std::string step;
-    switch (outcome.failedStep) {
-        case Step::None:
-            return {};
+namespace {
+
+// How each failed step is said: the English words before the path, and the Chinese words around
+// it.
+struct StepWords {
+    const char* english;
+    const char* chineseBefore;
+    const char* chineseAfter;
+};
+
+StepWords WordsFor(Step step) {
+    switch (step) {
         case Step::MakeFolder:
-            step = "cannot make the folder ";
-            break;
+            return {"cannot make the folder ", "无法建立文件夹 ", ""};
         case Step::Create:
-            step = "cannot create a file in ";
-            break;
+            return {"cannot create a file in ", "无法在文件夹 ", " 中建立文件"};
         case Step::Write:
-            step = "cannot write ";
-            break;
+            return {"cannot write ", "无法写入文件 ", ""};
         case Step::Replace:
-            step = "cannot replace ";
+        case Step::None:
             break;
     }
-    return step + outcome.failedPath + ": " + outcome.error.message;
+    return {"cannot replace ", "无法替换文件 ", ""};
+}
+
+}  // namespace
+
+std::string SaveFailureText(const SaveOutcome& outcome) {
+    if (outcome.Saved()) {
+        return {};
+    }
+    return WordsFor(outcome.failedStep).english + outcome.failedPath + ": " + outcome.error.message;
 }
 
 std::string SaveFailureTextGbk(const SaveOutcome& outcome) {
-    std::string text;
-    switch (outcome.failedStep) {
-        case Step::None:
-            return {};
-        case Step::MakeFolder:
-            text = "无法建立文件夹 " + outcome.failedPath;
-            break;
-        case Step::Create:
-            text = "无法在文件夹 " + outcome.failedPath + " 中建立文件";
-            break;
-        case Step::Write:
-            text = "无法写入文件 " + outcome.failedPath;
-            break;
-        case Step::Replace:
-            text = "无法替换文件 " + outcome.failedPath;
-            break;
+    if (outcome.Saved()) {
+        return {};
     }
-    return Utf8ToGbk(text + "（" + outcome.error.message + "）");
+    const StepWords words = WordsFor(outcome.failedStep);
+    return Utf8ToGbk(words.chineseBefore + outcome.failedPath + words.chineseAfter + "（" +
+                     outcome.error.message + "）");
 }
 
 // A FIFO put where a photo was saved must not hold up the UI thread: only a regular file is read.
