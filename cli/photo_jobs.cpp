@@ -82,11 +82,28 @@ std::optional<std::string> DownloadPhotosInParallel(
     std::atomic<std::size_t> next{0};
     StopFlag halt{false};  // set when `done` ends the download
     const std::function<bool()> halted = [&] { return stop.load() || halt.load(); };
+    std::size_t reported = 0;  // jobs `done` has heard of; guarded by `mutex`
+    const std::size_t threadCount =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(settings.jobs, 1)), jobs.size());
+    // Workers keep within this many jobs of the last one reported: when `done` ends the download
+    // (a folder that takes no photo, a service gone), failures that come at once must not have
+    // run through the whole list first.
+    const std::size_t ahead = 2 * threadCount;
 
     const auto work = [&] {
         for (std::size_t i = next++; i < jobs.size() && !halted(); i = next++) {
             if (fetchedBy[i] != i) {
                 continue;
+            }
+            {
+                std::unique_lock lock(mutex);
+                // Sliced, so that an interrupt (which notifies no one) is seen.
+                while (i >= reported + ahead && !halted()) {
+                    ready.wait_for(lock, std::chrono::milliseconds(100));
+                }
+            }
+            if (halted()) {
+                break;
             }
             PhotoResult result = FetchOne(jobs[i], settings, halted);
             std::lock_guard lock(mutex);
@@ -94,8 +111,6 @@ std::optional<std::string> DownloadPhotosInParallel(
             ready.notify_all();
         }
     };
-    const std::size_t threadCount =
-        std::min<std::size_t>(static_cast<std::size_t>(std::max(settings.jobs, 1)), jobs.size());
     std::vector<std::thread> workers;
     for (std::size_t t = 0; t < threadCount; ++t) {
         try {
@@ -115,7 +130,6 @@ std::optional<std::string> DownloadPhotosInParallel(
     const auto resultOf = [&](std::size_t job) -> std::optional<PhotoResult>& {
         return results[fetchedBy[job]];
     };
-    std::size_t reported = 0;
     while (reported < jobs.size() && !halted()) {
         std::unique_lock lock(mutex);
         if (!ready.wait_for(lock, std::chrono::milliseconds(100),
@@ -130,12 +144,19 @@ std::optional<std::string> DownloadPhotosInParallel(
             break;
         }
         const PhotoResult result = *resultOf(reported);
+        const std::size_t job = reported;
         lock.unlock();
-        if (!done(reported++, result)) {
-            halt = true;
-        }
+        const bool goOn = done(job, result);
+        lock.lock();
+        ++reported;
+        halt = halt || !goOn;
+        ready.notify_all();
     }
-    halt = true;
+    {
+        std::lock_guard lock(mutex);
+        halt = true;
+        ready.notify_all();
+    }
     for (std::thread& worker : workers) {
         worker.join();
     }
